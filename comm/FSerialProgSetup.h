@@ -1,0 +1,72 @@
+#pragma once
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+
+class CCommConfig;
+class CModInstr;
+class CNetworkAddMsgSetup;
+class CTapiComm;
+class ModbusTransfer;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SerialControl;
+class WindowTimer;
+
+// The Modbus transfer window: writes a stored configuration into one
+// instrument or every instrument of a network, or reads an instrument's
+// configuration back (Action 0, stored under IDProgramma, 2 for the main
+// window). The caller sets Action and IDProgramma, calls Create, shows the
+// window modally and reads ReturnValue afterwards. The whole transfer runs
+// in the first activation (ModbusTransfer does the work); the window then
+// closes itself. Cancel, Escape and the close box only cancel the transfer.
+class FSerialProgSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit FSerialProgSetup(QWidget *parent = nullptr);
+    ~FSerialProgSetup() override;
+
+    // Keeps the three objects (they must outlive the window) and creates the
+    // transport. Always true.
+    bool Create(CCommConfig *commConfig, CModInstr *modInstr, CNetworkAddMsgSetup *network);
+
+    std::int32_t Action() const { return m_Action; }
+    void SetAction(std::int32_t action) { m_Action = action; }
+    std::int32_t IDProgramma() const { return m_IDProgramma; }
+    void SetIDProgramma(std::int32_t id) { m_IDProgramma = id; }
+    // True only when the whole operation succeeded.
+    bool ReturnValue() const { return m_ReturnValue; }
+
+    // The engine, once Create has run (for tests).
+    ModbusTransfer *Engine() const { return m_Engine.get(); }
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QProgressBar *ProgBarTransfer = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    // The communication control and the pacing timer the transport runs on.
+    SerialControl *TapiComm = nullptr;
+    WindowTimer *Rs232Manager = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void StartTransfer();
+    void cmdCancel_Click();
+    void finish();
+
+    std::unique_ptr<CTapiComm> m_Rs232;
+    std::unique_ptr<ModbusTransfer> m_Engine;
+    CCommConfig *m_CommConfig = nullptr;
+    CModInstr *m_ModInstr = nullptr;
+    CNetworkAddMsgSetup *m_Network = nullptr;
+    std::int32_t m_Action = 1;
+    std::int32_t m_IDProgramma = -1;
+    bool m_ReturnValue = true;
+    bool m_Started = false;
+    bool m_Finished = false;
+};
