@@ -161,11 +161,17 @@ void CommitDeletingLeftovers(ADOTransaction &transaction)
         LeftoverCounterRows().clear();
 }
 
-// What opens the database again for a retried save (SetDatabaseReopener).
-std::function<void()> &DatabaseReopener()
+// Runs write as one transaction on the file at the path (g_Archive.Write),
+// the leftover counter rows deleted in it and forgotten once it is
+// committed.
+void WriteDeletingLeftovers(const std::function<void()> &write)
 {
-    static std::function<void()> reopen;
-    return reopen;
+    g_Archive.Write([&] {
+        DeleteLeftoverCounterRows();
+        write();
+    });
+    if (g_Connection.TransactionLevel() == 0)
+        LeftoverCounterRows().clear();
 }
 
 } // namespace
@@ -279,6 +285,15 @@ void ConfigurationWizard::DeleteCounterRow(std::int32_t id)
     if (id == kInstrumentIDProgramma)
         return;
     const QString criterion = kIDProgramma + QLatin1Char('=') + QString::number(id);
+    {
+        ADORecordset configuration;
+        configuration.Open(kModInstr, g_Connection, criterion);
+        if (!configuration.Eof()) {
+            g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
+                               QStringLiteral(" di una configurazione: non cancellata"));
+            return;
+        }
+    }
     ADORecordset counter;
     counter.Open(kCounterTable, g_Connection, criterion);
     counter.Find(criterion);
@@ -347,6 +362,7 @@ bool ConfigurationWizard::EditNewProgramma(std::int32_t mode, std::int32_t idPro
 {
     g_Trace.BugMessage(QStringLiteral("Inizio EditNewProgramma."));
     m_ArchivedIDProgramma = -1;
+    m_StoredIDProgramma = -1;
     bool result = false;
     {
         auto run = std::make_unique<Run>(m_Owner);
@@ -440,10 +456,22 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                                                     : LoadResourceString(kTextNothingSaved);
     if (plan && !StoreOfferingRetry(
                     [&] {
-                        ADOTransaction transaction(g_Connection);
-                        DeleteLeftoverCounterRows();
-                        wizard.SaveDataInADORS(plan->savedRows);
-                        CommitDeletingLeftovers(transaction);
+                        std::int32_t stored = mode == kModeInstrument ? kInstrumentIDProgramma : idProgramma;
+                        WriteDeletingLeftovers([&] {
+                            RowCriterion rows = plan->savedRows;
+                            if (mode == kModeNew) {
+                                // The rows go in under a counter row of the
+                                // file they are stored in.
+                                stored = g_Archive.OwnNewID(idProgramma);
+                                rows = NewRowCriterion(stored);
+                            } else if (mode == kModeModify) {
+                                CheckChosen(idProgramma);
+                            }
+                            wizard.SaveDataInADORS(rows);
+                        });
+                        m_StoredIDProgramma = stored;
+                        if (mode != kModeInstrument)
+                            g_Archive.TellStored(stored);
                     },
                     QStringLiteral("salvataggio della configurazione"), outcome))
         return false;
@@ -454,6 +482,17 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
     return true;
 }
 
+void ConfigurationWizard::CheckChosen(std::int32_t idProgramma) const
+{
+    const std::optional<QString> name = g_Archive.NameOf(idProgramma);
+    if (m_Chosen && (m_Chosen->id != idProgramma || name != m_Chosen->name))
+        throw ConfigurationArchive::NotHeld(*m_Chosen);
+    if (!name)
+        throw DatabaseError(QStringLiteral("Programma non trovato con il criterio:IDProgramma=") +
+                                QString::number(idProgramma),
+                            DatabaseFailure::NotInArchive);
+}
+
 void ConfigurationWizard::ArchiveInstrumentSetup()
 {
     g_Trace.BugMessage(QStringLiteral("Archivia configurazione corrente."));
@@ -461,32 +500,28 @@ void ConfigurationWizard::ArchiveInstrumentSetup()
     // failure leaves no id drawn without its configuration.
     StoreOfferingRetry(
         [this] {
-            ADOTransaction transaction(g_Connection);
-            const std::int32_t id = DrawNewIDProgramma();
-            m_WizardInstrSetup->SaveDataInADORS(NewRowCriterion(id));
-            CommitDeletingLeftovers(transaction);
+            std::int32_t id = -1;
+            WriteDeletingLeftovers([&] {
+                id = DrawNewIDProgramma();
+                m_WizardInstrSetup->SaveDataInADORS(NewRowCriterion(id));
+            });
             m_ArchivedIDProgramma = id;
+            // Listed at once, before anything is sent to the instrument.
+            g_Archive.TellStored(id);
         },
         QStringLiteral("archiviazione della configurazione"), LoadResourceString(kTextNotArchived));
-}
-
-void ConfigurationWizard::SetDatabaseReopener(std::function<void()> reopen)
-{
-    DatabaseReopener() = std::move(reopen);
 }
 
 bool ConfigurationWizard::StoreOfferingRetry(const std::function<void()> &store, const QString &what,
                                              const QString &outcome)
 {
-    for (bool retry = false;; retry = true) {
+    for (;;) {
         try {
-            // A write refused read-only (or on a file moved away) is refused
-            // again on the same connection, which also keeps a failed read
-            // in mind, and a reopening that failed left none: the database
-            // is opened anew first.
-            const bool reopen = !g_Connection.IsOpen() || g_Connection.NeedsNewOpening();
-            if (retry && reopen && g_Connection.TransactionLevel() == 0 && DatabaseReopener())
-                DatabaseReopener()();
+            // The store opens the file at the path anew when it must
+            // (g_Archive.Write): a write refused read-only is refused again
+            // on the same connection, which also keeps a failed read in
+            // mind, a reopening that failed left none, and a file moved
+            // back or replaced is another file.
             store();
             return true;
         } catch (const DatabaseError &e) {

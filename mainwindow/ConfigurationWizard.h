@@ -1,6 +1,7 @@
 #pragma once
 #include "CCollDatiSetup.h"
 #include "CWizardTabs.h"
+#include "ConfigurationArchive.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -18,28 +20,17 @@ class QWidget;
 //
 // What FMain calls
 // ----------------
-// New (mnuAddProgramma):
-//     std::int32_t old = m_CurrentIDProgramma;
-//     const std::int32_t drawn = ConfigurationWizard::DrawNewIDProgramma();
-//     m_CurrentIDProgramma = drawn;
-//     ConfigurationWizard wizard(this);
-//     if (wizard.EditNewProgramma(ConfigurationWizard::kModeNew, drawn, QString())) {
-//         trace, FindProgramma, AddProgramToList(name, id), UpdateCommandState
-//     } else {
-//         trace; m_CurrentIDProgramma = old;
-//         if (!ConfigurationWizard::DropNewIDProgramma(drawn))  // the database held
-//             box kTextNotCreated
-//     }
-// Modify (mnuEditProgramma, double click):
-//     if (wizard.EditNewProgramma(kModeModify, m_CurrentIDProgramma, lvProgrammi->currentItem()->text()))
-//         FindProgramma, UpdateProgramInList(name, id)
-// Modify instrument parameters (after the read into configuration 2):
-//     bool ok = wizard.EditNewProgramma(kModeInstrument, 2, QString());
-//     if (wizard.ArchivedIDProgramma() != -1) {   // the user archived a copy
-//         m_CurrentIDProgramma = wizard.ArchivedIDProgramma();
-//         FindProgramma, AddProgramToList(name, id), UpdateCommandState
-//     }
-//     if (ok) ... transmit configuration 2
+// New (mnuAddProgramma): an id drawn (DrawNewIDProgramma), the wizard in
+// mode 0 on it; when it stored, StoredIDProgramma() is the id the rows went
+// in under (the drawn one, or one drawn anew in the file the save found at
+// the path); when it did not, DropNewIDProgramma(drawn).
+// Modify (mnuEditProgramma, double click): SetChosenConfiguration(the
+// selected line's id and name), the wizard in mode 1 on that id.
+// Modify instrument parameters (after the read into configuration 2): the
+// wizard in mode 2; ArchivedIDProgramma() is the copy the user archived.
+// Every configuration stored is told to the archive's view (g_Archive) as
+// its transaction is committed, so its line is listed with no user time
+// between.
 //
 // EditNewProgramma(mode, idProgramma, listName) returns true when the wizard
 // ended with End and the configuration was stored (mode 0: new rows under
@@ -118,8 +109,9 @@ public:
     // transaction.
     static std::int32_t DrawNewIDProgramma();
     // Deletes the "CounterProgrammi" row of id (the counter row of a new
-    // configuration that was cancelled); an id without a row, and 2, change
-    // nothing. DatabaseError on failure.
+    // configuration that was cancelled); an id without a row, 2, and the id
+    // of a configuration the file holds (the file at the path may not be
+    // the one the id was drawn in) change nothing. DatabaseError on failure.
     static void DeleteCounterRow(std::int32_t id);
     // DeleteCounterRow for the id of a New that ended without its
     // configuration. When the database does not let the row go (another
@@ -128,21 +120,17 @@ public:
     // configuration stored here (the id stays unique meanwhile).
     static bool DropNewIDProgramma(std::int32_t id);
 
-    // Opens the database again before a save offered again after a refused
-    // write or a failed reopening: a connection that opened the file
-    // read-only stays so, a file made writable (or put back) serves only a
-    // new opening, and a failed opening leaves the connection closed. The
-    // main window sets it, since it also reopens what it reads of the
-    // archive; DatabaseError on failure. Without one the retried save runs
-    // on the connection as it is.
-    static void SetDatabaseReopener(std::function<void()> reopen);
-
     // owner: the window the pages and boxes belong to.
     explicit ConfigurationWizard(QWidget *owner = nullptr);
     ~ConfigurationWizard() override;
 
     bool EditNewProgramma(std::int32_t mode, std::int32_t idProgramma, const QString &listName);
     std::int32_t ArchivedIDProgramma() const { return m_ArchivedIDProgramma; }
+    // The id the last run's configuration was stored under (-1 when none).
+    std::int32_t StoredIDProgramma() const { return m_StoredIDProgramma; }
+    // Mode 1 stores only when the file at the path holds this configuration
+    // under its id and name (the user's choice); without it, under its id.
+    void SetChosenConfiguration(const ChosenConfiguration &chosen) { m_Chosen = chosen; }
 
     // The handlers of m_WizardInstrSetup's events. Next: a page that does not
     // apply moves index one further; a page that applies first takes the
@@ -161,6 +149,9 @@ private:
     // collection (CCollDatiSetup::LoadDataFromADORS), into the run's objects.
     static void LoadStoredConfiguration(Run &run, std::int32_t idProgramma);
     void ArchiveInstrumentSetup();
+    // Inside the save's transaction of mode 1: the file holds the
+    // configuration the user chose (DatabaseError NotInArchive otherwise).
+    void CheckChosen(std::int32_t idProgramma) const;
     // Runs store (one transaction); on a failure that may pass
     // (DatabaseError::MayPass), the box with Retry and Cancel, store again on Retry. True once it stored;
     // false after Cancel or any other failure (told with outcome).
@@ -170,4 +161,6 @@ private:
     QPointer<QWidget> m_Owner;
     std::unique_ptr<CWizardTabs> m_WizardInstrSetup;
     std::int32_t m_ArchivedIDProgramma = -1;
+    std::int32_t m_StoredIDProgramma = -1;
+    std::optional<ChosenConfiguration> m_Chosen;
 };

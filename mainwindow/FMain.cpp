@@ -51,6 +51,9 @@ constexpr std::int32_t kTextProgramTitle = 301;
 constexpr std::int32_t kTextColumnHeading = 796;
 constexpr std::int32_t kTextDeleteQuestion = 795;
 constexpr std::int32_t kTextSettingsUnreadable = 1050;
+// What a command on a configuration did not do when the archive did not give it.
+constexpr std::int32_t kTextNotPrinted = 688;
+constexpr std::int32_t kTextNotExported = 1070;
 
 // The tool-bar buttons by key, their designed tool tips and pictures.
 struct ToolBarButtonDesign {
@@ -183,15 +186,13 @@ FMain::FMain(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(TwipsToPixelsX(kMinimumWidth), TwipsToPixelsY(kMinimumHeight));
     resize(TwipsToPixelsX(kDefaultWidth), TwipsToPixelsY(kDefaultHeight));
 
-    // A save the configuration wizard offers again after a refused write or
-    // a failed reopening runs on a new opening, and the list's query and
-    // the list follow it, the user's line still selected.
-    ConfigurationWizard::SetDatabaseReopener([this] { OpenArchiveAgain(); });
+    // The list shows what the archive holds: it is told of every change.
+    g_Archive.SetView(this);
 }
 
 FMain::~FMain()
 {
-    ConfigurationWizard::SetDatabaseReopener({});
+    g_Archive.SetView(nullptr);
 }
 
 namespace {
@@ -215,8 +216,7 @@ void FMain::RunHandlerHook()
 
 QString FMain::ConnectionText()
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ProgramFolder() + QLatin1Char('/') +
-           QString::fromLatin1(kDatabaseFileName) + QLatin1Char(';');
+    return ConfigurationArchive::ConnectionText();
 }
 
 // ---- twips -----------------------------------------------------------------
@@ -274,7 +274,7 @@ COption &FMain::Option()
 
 bool FMain::HasProgrammi() const
 {
-    return ArchiveOpen() && m_rsProgrammi.RecordCount() > 0;
+    return g_Archive.HasConfigurations();
 }
 
 QString FMain::SelectedProgramName() const
@@ -319,26 +319,21 @@ void FMain::RemoveProgramFromList()
         lvProgrammi->setCurrentRow(i);
 }
 
-void FMain::FindProgramma()
+bool FMain::FindProgramma()
 {
-    const QString criterion = QStringLiteral("IDProgramma=") + QString::number(m_CurrentIDProgramma);
-    m_rsProgrammi.Requery();
-    m_rsProgrammi.MoveFirst();
-    m_rsProgrammi.Find(criterion);
-    g_Trace.BugAssert(!m_rsProgrammi.Eof(), QStringLiteral("Programma non trovato con il criterio:") + criterion);
-}
-
-void FMain::AddFoundProgramToList()
-{
-    AddProgramToList(m_rsProgrammi.Value(QStringLiteral("m_NomeProgramma")).toString(),
-                     m_rsProgrammi.Value(QStringLiteral("IDProgramma")).toInt());
+    g_Archive.StandOn(m_CurrentIDProgramma);
+    ADORecordset &rows = g_Archive.Recordset();
+    if (rows.IsOpen() && !rows.Eof())
+        return true;
+    g_Trace.BugMessage(QStringLiteral("Programma non trovato con il criterio:IDProgramma=") +
+                       QString::number(m_CurrentIDProgramma));
+    return false;
 }
 
 void FMain::UpdateCommandState()
 {
-    if (ArchiveOpen())
-        m_CurrentIDProgramma =
-            HasProgrammi() && !m_rsProgrammi.Eof() ? m_rsProgrammi.Value(QStringLiteral("IDProgramma")).toInt() : -1;
+    if (g_Archive.IsOpen())
+        m_CurrentIDProgramma = SelectedID();
     EnableToolBarButtons();
 }
 
@@ -346,7 +341,7 @@ bool FMain::DatabaseOffered() const
 {
     // A database closed by a failure that may pass is opened again by the
     // command; one that cannot be used at all is not offered.
-    return ArchiveOpen() || m_ReopenPending;
+    return g_Archive.Usable();
 }
 
 bool FMain::ConfigurationsOffered() const
@@ -354,7 +349,7 @@ bool FMain::ConfigurationsOffered() const
     // While the database waits to be opened again, the list keeps the lines
     // it showed and the line the user selected: the commands on it stay
     // offered, and the command opens the database first.
-    return ArchiveOpen() ? HasProgrammi() : m_ReopenPending && lvProgrammi->count() > 0;
+    return g_Archive.IsOpen() ? g_Archive.HasConfigurations() : g_Archive.ReopenPending() && lvProgrammi->count() > 0;
 }
 
 void FMain::EnableToolBarButtons()
@@ -421,34 +416,10 @@ void FMain::formLoad()
     g_Trace.BugMessage(QStringLiteral("Fine FMain_Load"));
 }
 
-FMain::ProgramLines FMain::OpenArchive()
-{
-    // A failure after the program had a good opening is one of a file that
-    // came back, not of the file it started with.
-    const bool reopening = m_OpenedOnce;
-    try {
-        g_Connection.Open(ConnectionText());
-        m_rsProgrammi.Open(QStringLiteral("Programmi"), g_Connection);
-        m_ReopenPending = false;
-        m_OpenedOnce = true;
-        return ReadProgramLines();
-    } catch (const DatabaseError &failure) {
-        // Nothing reads on a closed connection: the list's query goes with
-        // it. A failure that may pass (a database another program holds, a
-        // file that is not there, a disk that does not answer) is opened
-        // again by the next command (ReopenDatabase).
-        const DatabaseError e = OpeningFailure(failure, reopening);
-        m_rsProgrammi.Close();
-        g_Connection.Close();
-        m_ReopenPending = e.MayPass();
-        throw e;
-    }
-}
-
 bool FMain::OpenDatabase()
 {
     try {
-        LoadProgramList(OpenArchive());
+        LoadProgramList(g_Archive.Open());
         return true;
     } catch (const DatabaseError &e) {
         // The window stays up with an empty list; the user learns why.
@@ -457,57 +428,22 @@ bool FMain::OpenDatabase()
     }
 }
 
-DatabaseError FMain::OpeningFailure(const DatabaseError &e, bool reopening)
-{
-    // A file the program never opened was not moved away while it ran: it
-    // was not there at the start (the template could not be copied, or it
-    // was taken away before).
-    if (e.Kind() == DatabaseFailure::Moved && !reopening)
-        return DatabaseError(e.Description(), DatabaseFailure::Missing);
-    // A damaged file where a good one was opened before was put there while
-    // the program runs (a copy not finished, a folder in its place): a good
-    // copy put back serves the next command.
-    if (e.Kind() == DatabaseFailure::Damaged && reopening)
-        return DatabaseError(e.Description(), DatabaseFailure::DamagedAtReopening);
-    return e;
-}
+// ---- what the archive tells the list ----------------------------------------
 
-bool FMain::NeedsReopening() const
+void FMain::ArchiveReopened(const ArchiveLines &lines)
 {
-    // A write refused inside a transaction is the transaction's to undo. A
-    // file no longer at the path it was opened at is found here, before the
-    // command asks its question or opens its wizard.
-    if (ArchiveOpen())
-        return g_Connection.NeedsNewOpening() && g_Connection.TransactionLevel() == 0;
-    return m_ReopenPending;
-}
-
-void FMain::OpenArchiveAgain()
-{
-    g_Trace.BugMessage(QStringLiteral("Nuova apertura del database"));
-    // Neither the id the running command works on (New's drawn id, which
-    // is not listed yet) nor the line the user selected changes here.
+    // The list as the file at the path holds it, filled without a line
+    // taking the selection on its way. The user's line is found again by
+    // its id; one that is gone gives its place to the line after it, as
+    // after Delete. A list that never showed starts on its first line. The
+    // id a running command works on (New's drawn id) does not change here:
+    // the selection rule applies as the command ends.
     const std::int32_t selected = SelectedID();
     const int position = lvProgrammi->currentRow();
     const bool listed = lvProgrammi->count() > 0;
-    ProgramLines lines;
-    try {
-        lines = OpenArchive();
-    } catch (const DatabaseError &) {
-        // The list keeps what it showed for the next try.
-        EnableToolBarButtons();
-        throw;
-    }
-    // The list as the file that came back holds it, filled without a line
-    // taking the selection on its way. The user's line is found again by
-    // its id; one that is gone gives its place to the line after it, as
-    // after Delete. A list that never showed starts on its first line.
     ShowProgramLines(lines, false);
     const QSignalBlocker block(lvProgrammi);
-    int row = -1;
-    for (int i = 0; i < lvProgrammi->count() && row < 0; ++i)
-        if (lvProgrammi->item(i)->data(Qt::UserRole).toInt() == selected)
-            row = i;
+    int row = RowOf(selected);
     if (row < 0 && lvProgrammi->count() > 0)
         row = listed ? std::clamp(position, 0, lvProgrammi->count() - 1) : 0;
     lvProgrammi->setCurrentRow(row);
@@ -515,115 +451,71 @@ void FMain::OpenArchiveAgain()
     EnableToolBarButtons();
 }
 
-bool FMain::ReopenDatabase(bool *selectionGone)
+void FMain::ArchiveClosed()
 {
-    if (selectionGone)
-        *selectionGone = false;
-    if (!NeedsReopening())
-        return ArchiveOpen();
-    try {
-        const std::int32_t selected = SelectedID();
-        OpenArchiveAgain();
-        // Between commands the id the commands act on is the selected line's.
-        if (SelectedID() != selected) {
-            if (selectionGone)
-                *selectionGone = selected >= 0;
-            TakeSelectedID(SelectedID());
-        }
-        return true;
-    } catch (const DatabaseError &e) {
-        g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
-        MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
-        return false;
+    // The list keeps what it showed for the next try.
+    EnableToolBarButtons();
+}
+
+void FMain::ConfigurationStored(const ArchiveLine &line)
+{
+    // A line per configuration: one stored again keeps its line, a new one
+    // is added at the end; either is selected.
+    const int row = RowOf(line.id);
+    if (row >= 0) {
+        lvProgrammi->item(row)->setText(line.name);
+        lvProgrammi->setCurrentRow(row);
+    } else {
+        AddProgramToList(line.name, line.id);
     }
+    StandOnSelectedRow();
+    EnableToolBarButtons();
 }
 
-bool FMain::ReopenForSelected()
+void FMain::ConfigurationDeleted(std::int32_t id)
 {
-    bool gone = false;
-    if (!ReopenDatabase(&gone))
-        return false;
-    if (!gone)
-        return true;
-    // The file that came back does not hold the configuration the user
-    // chose the command for: the command acts on no other one. The list
-    // shows what the file holds.
-    g_Trace.BugMessage(QStringLiteral("Configurazione selezionata non piu' in archivio dopo la nuova apertura"));
-    MsgBox(DatabaseErrorText(DatabaseError(QString(), DatabaseFailure::NotInArchive)),
-           MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
-    return false;
-}
-
-bool FMain::ArchiveOpen() const
-{
-    return g_Connection.IsOpen() && m_rsProgrammi.IsOpen();
-}
-
-void FMain::ReloadIfCurrentGone()
-{
-    const std::int32_t id = m_CurrentIDProgramma;
-    if (id < 0 || !ArchiveOpen())
-        return;
-    const QString criterion = QStringLiteral("IDProgramma=") + QString::number(id);
-    try {
-        ADORecordset row;
-        row.Open(QStringLiteral("Programmi"), g_Connection, criterion);
-        if (!row.Eof())
-            return;
-        g_Trace.BugMessage(QStringLiteral("Configurazione non piu' in archivio (") + criterion +
-                           QStringLiteral("); aggiornamento griglia configurazioni"));
-        // The list as the archive holds it now; the line that took the
-        // place of the one that went is selected, as after Delete.
-        const int position = lvProgrammi->currentRow();
-        m_rsProgrammi.Requery();
-        LoadProgramList(ReadProgramLines());
-        if (lvProgrammi->count() > 0) {
-            lvProgrammi->setCurrentRow(std::clamp(position, 0, lvProgrammi->count() - 1));
-            StandOnSelectedRow();
+    const int row = RowOf(id);
+    if (row >= 0) {
+        if (row == lvProgrammi->currentRow()) {
+            RemoveProgramFromList();
+        } else {
+            const QSignalBlocker block(lvProgrammi);
+            delete lvProgrammi->takeItem(row);
         }
-        UpdateCommandState();
-    } catch (const DatabaseError &e) {
-        // The command has told its failure already; a later command that
-        // finds the configuration gone brings the list up to date.
-        g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") + e.Description());
     }
+    StandOnSelectedRow();
+    EnableToolBarButtons();
+}
+
+int FMain::RowOf(std::int32_t id) const
+{
+    if (id < 0)
+        return -1;
+    for (int i = 0; i < lvProgrammi->count(); ++i)
+        if (lvProgrammi->item(i)->data(Qt::UserRole).toInt() == id)
+            return i;
+    return -1;
 }
 
 void FMain::StandOnSelectedRow()
 {
-    m_rsProgrammi.MoveFirst();
-    if (const std::int32_t id = SelectedID(); id >= 0)
-        m_rsProgrammi.Find(QStringLiteral("IDProgramma=") + QString::number(id));
+    g_Archive.StandOn(SelectedID());
 }
 
-FMain::ProgramLines FMain::ReadProgramLines()
-{
-    // The lines are taken inside the opening's error handling, before the
-    // list changes; the list is then shown from them.
-    ProgramLines lines;
-    m_rsProgrammi.MoveFirst();
-    while (!m_rsProgrammi.Eof()) {
-        lines.emplace_back(m_rsProgrammi.Value(QStringLiteral("m_NomeProgramma")).toString(),
-                           m_rsProgrammi.Value(QStringLiteral("IDProgramma")).toInt());
-        m_rsProgrammi.MoveNext();
-    }
-    return lines;
-}
-
-void FMain::ShowProgramLines(const ProgramLines &lines, bool takeEach)
+void FMain::ShowProgramLines(const ArchiveLines &lines, bool takeEach)
 {
     const QSignalBlocker block(lvProgrammi);
     lvProgrammi->clear();
-    for (const auto &[name, id] : lines) {
-        auto *item = new QListWidgetItem(name);
-        item->setData(Qt::UserRole, id);
+    for (const ArchiveLine &line : lines) {
+        auto *item = new QListWidgetItem(line.name);
+        item->setData(Qt::UserRole, line.id);
         lvProgrammi->addItem(item);
         if (takeEach)
-            TakeSelectedID(id);
+            TakeSelectedID(line.id);
     }
 }
 
-void FMain::LoadProgramList(const ProgramLines &lines)
+void FMain::LoadProgramList(const ArchiveLines &lines)
 {
     // One line per row in the query's order, each selected as it is added
     // (m_CurrentIDProgramma and its trace line follow every line), but the
@@ -636,7 +528,7 @@ void FMain::LoadProgramList(const ProgramLines &lines)
         lvProgrammi->setCurrentRow(lvProgrammi->count() - 1);
     }
     if (lvProgrammi->count() > 0) {
-        m_rsProgrammi.MoveFirst();
+        g_Archive.Recordset().MoveFirst();
         lvProgrammi->setCurrentRow(0);
     }
 }
@@ -844,6 +736,12 @@ void FMain::TakeSelectedID(std::int32_t id)
     g_Trace.BugMessage(QStringLiteral("m_CurrentIDProgramma=") + QString::number(m_CurrentIDProgramma));
 }
 
+void FMain::KeepSelectionRule()
+{
+    if (m_CurrentIDProgramma != SelectedID())
+        TakeSelectedID(SelectedID());
+}
+
 void FMain::mnuFile_Click()
 {
     // Opening a menu asks nothing of the database: its items are offered as
@@ -894,62 +792,117 @@ void FMain::tbToolBar_ButtonClick(QAction *button)
 
 void FMain::RunCommand(const std::function<void()> &command)
 {
-    // Every command, however it was started (a menu, a key, a double click
-    // on the list), runs on a database opened again when it must be.
-    RunGuarded(this, QString(), [&] {
-        if (ReopenDatabase())
-            command();
-    });
+    RunGuarded(this, QString(), [&] { command(); });
 }
 
-void FMain::RunCommandOnSelected(const std::function<void()> &command)
+ChosenConfiguration FMain::Chosen() const
 {
-    RunGuarded(this, QString(), [&] {
-        if (ReopenForSelected())
-            command();
-    });
+    const int row = RowOf(m_CurrentIDProgramma);
+    return {m_CurrentIDProgramma, row >= 0 ? lvProgrammi->item(row)->text() : SelectedProgramName()};
+}
+
+void FMain::TellFailure(const DatabaseError &e)
+{
+    MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
+}
+
+bool FMain::BringArchiveUp()
+{
+    try {
+        g_Archive.Refresh();
+        return true;
+    } catch (const DatabaseError &e) {
+        g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
+        TellFailure(e);
+        return false;
+    }
+}
+
+void FMain::RefreshQuietly()
+{
+    try {
+        g_Archive.Refresh();
+    } catch (const DatabaseError &e) {
+        // The command has told its failure already; the next command tells
+        // this one.
+        g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") + e.Description());
+    }
+}
+
+bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
+                      const std::function<QString(const QString &)> &told)
+{
+    // A failed opening is told as every command tells it.
+    if (!BringArchiveUp())
+        return false;
+    try {
+        g_Archive.RequireHeld(chosen);
+        if (writes)
+            g_Archive.RequireWritable();
+        return true;
+    } catch (const DatabaseError &e) {
+        g_Trace.BugMessage(QStringLiteral("Comando non eseguito: ") + e.Description());
+        MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
+               QString(), this);
+        return false;
+    }
 }
 
 // ---- archive commands ------------------------------------------------------
 
-bool FMain::EditNewProgramma(std::int32_t mode)
+std::optional<std::int32_t> FMain::EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen)
 {
-    if (m_EditNewProgramma)
-        return m_EditNewProgramma(*this, mode);
+    if (m_EditNewProgramma) {
+        if (!m_EditNewProgramma(*this, mode))
+            return std::nullopt;
+        // The stand-in stored the rows itself: its line is the file's.
+        ListStored(chosen.id);
+        return chosen.id;
+    }
     ConfigurationWizard wizard(this);
-    return wizard.EditNewProgramma(mode, m_CurrentIDProgramma,
-                                   mode == ConfigurationWizard::kModeModify ? SelectedProgramName() : QString());
+    if (mode == ConfigurationWizard::kModeModify)
+        wizard.SetChosenConfiguration(chosen);
+    if (!wizard.EditNewProgramma(mode, chosen.id, chosen.name))
+        return std::nullopt;
+    return wizard.StoredIDProgramma();
 }
 
-void FMain::AddNewProgramToList(std::int32_t id)
+void FMain::ListStored(std::int32_t id)
 {
-    m_CurrentIDProgramma = id;
-    FindProgramma();
-    AddFoundProgramToList();
-    UpdateCommandState();
+    // The wizard's save has told the list already; a stand-in that stored
+    // the rows itself has not. Either way the line is the file's, once.
+    try {
+        g_Archive.TellStored(id);
+    } catch (const DatabaseError &e) {
+        g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") + e.Description());
+    }
 }
 
 void FMain::mnuAddProgramma_Click()
 {
     RunCommand([this] {
-        const std::int32_t oldID = m_CurrentIDProgramma;
-        // The drawn id is this command's own: a reopening during the
-        // wizard's retried save neither lists it nor changes it.
-        const std::int32_t drawn = ConfigurationWizard::DrawNewIDProgramma();
+        if (!BringArchiveUp())
+            return;
+        std::int32_t drawn = -1;
+        try {
+            g_Archive.RequireWritable();
+            drawn = ConfigurationWizard::DrawNewIDProgramma();
+        } catch (const DatabaseError &e) {
+            TellFailure(e);
+            return;
+        }
+        // The wizard stores the new configuration under the drawn id, or
+        // under one of the file its save finds at the path.
         m_CurrentIDProgramma = drawn;
-        if (EditNewProgramma(ConfigurationWizard::kModeNew)) {
+        if (const auto stored = EditNewProgramma(ConfigurationWizard::kModeNew, {drawn, QString()})) {
+            // Listed as its save was committed.
             g_Trace.BugMessage(QStringLiteral("Creata nuova configurazione; aggiornamento griglia configurazioni"));
-            AddNewProgramToList(drawn);
+            (void)stored;
         } else {
             // Cancelled, or not stored: no id stays drawn without its rows. A
             // row the database does not let go now goes with the next write;
             // there is nothing for the user to do again.
             g_Trace.BugMessage(QStringLiteral("Annullata nuova configurazione"));
-            m_CurrentIDProgramma = oldID;
-            // A reopening that found the old configuration gone selected
-            // the line in its place: that is the one the commands act on.
-            if (SelectedID() != oldID)
-                TakeSelectedID(SelectedID());
             if (!ConfigurationWizard::DropNewIDProgramma(drawn))
                 MsgBox(LoadResourceString(ConfigurationWizard::kTextNotCreated),
                        MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly, QString(), this);
@@ -961,39 +914,39 @@ void FMain::mnuEditProgramma_Click()
 {
     if (m_CurrentIDProgramma < 0)
         return;
-    RunCommandOnSelected([this] {
-        if (!EditNewProgramma(ConfigurationWizard::kModeModify)) {
-            ReloadIfCurrentGone();
+    RunCommand([this] {
+        const ChosenConfiguration chosen = Chosen();
+        if (!StillHeld(chosen, true))
             return;
-        }
-        FindProgramma();
-        UpdateProgramInList(m_rsProgrammi.Value(QStringLiteral("m_NomeProgramma")).toString(),
-                            m_rsProgrammi.Value(QStringLiteral("IDProgramma")).toInt());
+        // A stored configuration's line is brought up to date as its save is
+        // committed; one not stored may have been missing from the file.
+        if (!EditNewProgramma(ConfigurationWizard::kModeModify, chosen))
+            RefreshQuietly();
     });
 }
 
 void FMain::mnuDelProgramma_Click()
 {
-    // Opened again before the question, so that the question is about the
-    // line the command then deletes, and a file gone away is told before
-    // it. Configuration 2 is the instrument's read-back: it is never listed
+    // Configuration 2 is the instrument's read-back: it is never listed
     // and never deleted.
-    if (m_CurrentIDProgramma < 0 || !ReopenForSelected() || m_CurrentIDProgramma < 0 ||
-        m_CurrentIDProgramma == ConfigurationWizard::kInstrumentIDProgramma)
-        return;
-    if (MsgBox(LoadResourceString(kTextDeleteQuestion), MsgBoxStyle::YesNo | MsgBoxStyle::Information, QString(),
-               this) != MsgBoxResult::Yes)
+    if (m_CurrentIDProgramma < 0 || m_CurrentIDProgramma == ConfigurationWizard::kInstrumentIDProgramma)
         return;
     RunCommand([this] {
+        // The question is about the configuration the file holds under the
+        // chosen line, and the delete deletes that one or none.
+        const ChosenConfiguration chosen = Chosen();
+        if (!StillHeld(chosen, true))
+            return;
+        if (MsgBox(LoadResourceString(kTextDeleteQuestion), MsgBoxStyle::YesNo | MsgBoxStyle::Information, QString(),
+                   this) != MsgBoxResult::Yes)
+            return;
         const HourGlassScope hourGlass(this);
-        g_Connection.ExecuteProcedure(QStringLiteral("Canc_Programma"), {QVariant(m_CurrentIDProgramma)});
-        m_rsProgrammi.Requery();
-        RemoveProgramFromList();
-        if (const QListWidgetItem *item = lvProgrammi->currentItem()) {
-            m_CurrentIDProgramma = item->data(Qt::UserRole).toInt();
-            FindProgramma();
+        try {
+            g_Archive.Delete(chosen);
+        } catch (const DatabaseError &e) {
+            g_Trace.BugMessage(QStringLiteral("Cancellazione non eseguita: ") + e.Description());
+            TellFailure(e);
         }
-        UpdateCommandState();
     });
 }
 
@@ -1007,37 +960,57 @@ void FMain::mnuViewVariable_Click()
 
 void FMain::mnuImport_Click()
 {
-    // The transfer commands read and write the archive: it is opened again
-    // first when it must be, as for every command.
-    if (!m_Transfer || !ReopenDatabase())
+    if (!m_Transfer)
         return;
-    if (const auto id = m_Transfer->Import())
-        RunCommand([this, id] { AddNewProgramToList(*id); });
+    RunCommand([this] {
+        if (!BringArchiveUp())
+            return;
+        // The configuration imported is listed as it is committed.
+        m_Transfer->Import();
+    });
 }
 
 void FMain::mnuExport_Click()
 {
-    if (!m_Transfer || m_CurrentIDProgramma < 0 || !ReopenForSelected())
+    if (!m_Transfer || m_CurrentIDProgramma < 0)
         return;
-    if (!m_Transfer->Export(SelectedProgramName(), m_CurrentIDProgramma))
-        RunCommand([this] { ReloadIfCurrentGone(); });
+    RunCommand([this] {
+        const ChosenConfiguration chosen = Chosen();
+        if (!StillHeld(chosen, false,
+                       [](const QString &kind) { return WithOutcome(kind, LoadResourceString(kTextNotExported)); }))
+            return;
+        if (!m_Transfer->Export(chosen))
+            RefreshQuietly();
+    });
 }
 
 void FMain::mnuSendProgramma_Click()
 {
-    if (!m_Transfer || m_CurrentIDProgramma < 0 || !ReopenForSelected())
+    if (!m_Transfer || m_CurrentIDProgramma < 0)
         return;
-    // The transfer window tells its own failures, and gives no result.
-    m_Transfer->Transmit(m_CurrentIDProgramma);
-    RunCommand([this] { ReloadIfCurrentGone(); });
+    RunCommand([this] {
+        const ChosenConfiguration chosen = Chosen();
+        if (!StillHeld(chosen, false, [](const QString &kind) {
+                return WithOutcome(kind, LoadResourceString(kTextNothingTransferred));
+            }))
+            return;
+        // The transfer window tells its own failures, and gives no result.
+        m_Transfer->Transmit(chosen);
+        RefreshQuietly();
+    });
 }
 
 void FMain::mnuRxEditTxProgramma_Click()
 {
-    if (!m_Transfer || !ReopenDatabase())
+    if (!m_Transfer)
         return;
-    if (const auto id = m_Transfer->ModifyInstrumentParameters())
-        RunCommand([this, id] { AddNewProgramToList(*id); });
+    RunCommand([this] {
+        if (!BringArchiveUp())
+            return;
+        // A configuration the user archives is listed as it is stored,
+        // before the write to the instrument.
+        m_Transfer->ModifyInstrumentParameters();
+    });
 }
 
 // The print options, the printer and About need no database.
@@ -1055,10 +1028,13 @@ void FMain::mnuPrint_Click()
 {
     if (m_CurrentIDProgramma < 0)
         return;
-    RunCommandOnSelected([this] {
-        if (!PrintCommands::PrintReport(this, *PrintTable, m_CurrentIDProgramma, Option(), m_rsHeaderLayout,
-                                        m_rsTableLayout, m_rsReport))
-            ReloadIfCurrentGone();
+    RunCommand([this] {
+        const ChosenConfiguration chosen = Chosen();
+        if (!StillHeld(chosen, false, [](const QString &kind) { return GetResourceText(kTextNotPrinted, {kind}); }))
+            return;
+        if (!PrintCommands::PrintReport(this, *PrintTable, chosen.id, Option(), m_rsHeaderLayout, m_rsTableLayout,
+                                        m_rsReport))
+            RefreshQuietly();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ADORecordset.h"
 #include "CommandBorder.h"
+#include "ConfigurationArchive.h"
 #include "DatabaseError.h"
 #include "PrintLayoutRecord.h"
 #include "ReportRecordset.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,7 +69,7 @@ class QToolBar;
 // user did not change is stored again as it was read, a changed one as the
 // roundest twips that show as its pixels, so the window comes back where it
 // was left at every start; a place off every screen comes back on one.
-class FMain : public QMainWindow {
+class FMain : public QMainWindow, private ArchiveView {
     Q_OBJECT
 public:
     // Placement used when the per-user store holds none (twips).
@@ -126,7 +128,7 @@ public:
     CNetworkAddMsgSetup &NetworkAddMsg();
     COption &Option();
     // The rows of "Programmi" ("m_NomeProgramma", "IDProgramma").
-    ADORecordset &ProgrammiRecordset() { return m_rsProgrammi; }
+    ADORecordset &ProgrammiRecordset() { return g_Archive.Recordset(); }
     // True when "Programmi" has rows.
     bool HasProgrammi() const;
     // The text of the selected list line (empty when none is selected).
@@ -147,15 +149,12 @@ public:
     // Removes the selected line and selects the line that took its place
     // (the new last line when the last was removed; none when empty).
     void RemoveProgramFromList();
-    // Requeries "Programmi" and stands on the row of CurrentIDProgramma. A
-    // row that is not there fails the internal check "Programma non trovato
-    // con il criterio:IDProgramma=<id>", which ends the program.
-    void FindProgramma();
-    // AddProgramToList with the name and id of the row "Programmi" stands on.
-    void AddFoundProgramToList();
-    // CurrentIDProgramma from the current row of "Programmi" (-1 without
-    // rows); the tool-bar buttons of Modify, Delete and Transmit enabled
-    // exactly when there are rows.
+    // Stands the rows of "Programmi" on CurrentIDProgramma; false (traced,
+    // nothing else) when the file open now does not hold it: another
+    // program can change the file, so this is no internal fault.
+    bool FindProgramma();
+    // CurrentIDProgramma from the selected line (-1 without one); the
+    // tool-bar buttons enabled as the archive allows.
     void UpdateCommandState();
     // The help text of the highlighted menu item in the status bar: 0 (the
     // menu closed) shows "Ready", -1 (a drop-down title) shows an empty text,
@@ -212,79 +211,64 @@ private:
     void LoadToolBarToolTip();
     void AddMinimizeMenuItem();
     void LoadSettingsObjects();
-    // The lines of the list: name and IDProgramma, in the query's order.
-    using ProgramLines = std::vector<std::pair<QString, std::int32_t>>;
-    // Opens the connection and the list's query and reads the rows of
-    // "Programmi". DatabaseError on failure: both are closed, and
-    // m_ReopenPending says whether the next command tries again.
-    ProgramLines OpenArchive();
     // The load's opening: a failure is shown to the user and leaves the list
     // empty.
     bool OpenDatabase();
-    // Before a command: the database is opened again when it must be,
-    // because a failure that may pass left it closed (busy, missing,
-    // unreadable or damaged at an earlier reopening) or this connection was
-    // refused a write, met a failed read or write, or its file is no longer
-    // at the path it was opened at (NeedsReopening). True when the database
-    // is open; a failure is shown, and the next command tries again when its
-    // kind may pass (DatabaseError::MayPass). After a reopening the id the
-    // commands act on is the selected line's; selectionGone, when given,
-    // says whether the line selected before is gone from the file that came
-    // back (its place taken by another).
-    bool ReopenDatabase(bool *selectionGone = nullptr);
-    bool NeedsReopening() const;
-    // ReopenDatabase before a command on the selected configuration: when
-    // the file that came back no longer holds it, the user is told (1063),
-    // the list shows what the file holds, and false is answered: the command
-    // acts on no other configuration.
-    bool ReopenForSelected();
-    // The opening again, for ReopenDatabase and for a save the configuration
-    // wizard offers again: the list is filled again from the archive, the
-    // line the user selected found again by its id (one that is gone gives
-    // its place to the line after it). It changes neither the id the
-    // running command works on (m_CurrentIDProgramma: New's drawn id is not
-    // listed yet) nor, by a side effect of the filling, the selection. A
-    // failure is thrown (DatabaseError); the list keeps what it showed.
-    void OpenArchiveAgain();
-    // A failure of an opening as the user is to read it: a file missing
-    // before the program ever opened it is Missing, not Moved; a damaged
-    // file found where a good one was opened before may be replaced while
-    // the program runs (DamagedAtReopening).
-    static DatabaseError OpeningFailure(const DatabaseError &e, bool reopening);
+    // What the archive tells the list (ArchiveView).
+    void ArchiveReopened(const ArchiveLines &lines) override;
+    void ArchiveClosed() override;
+    void ConfigurationStored(const ArchiveLine &line) override;
+    void ConfigurationDeleted(std::int32_t id) override;
     // The commands the tool bar and the menus offer, the same in both: the
     // database is usable (open, or closed by a failure the next command
     // tries again), and there are configurations to act on.
     bool DatabaseOffered() const;
     bool ConfigurationsOffered() const;
     void EnableToolBarButtons();
-    // The database and its list of configurations are open.
-    bool ArchiveOpen() const;
-    // After a command on the current configuration that did not get done:
-    // when the archive no longer holds it (another program deleted it), the
-    // list is filled again from the archive and the line that took its
-    // place is selected. Nothing when it is still there.
-    void ReloadIfCurrentGone();
-    // The rows of "Programmi" from its first row (DatabaseError on failure).
-    ProgramLines ReadProgramLines();
     // The list made of the lines, without a line taking the selection on its
     // way (takeEach: each line's id is taken in turn, as at the load).
-    void ShowProgramLines(const ProgramLines &lines, bool takeEach);
+    void ShowProgramLines(const ArchiveLines &lines, bool takeEach);
     // The list filled from the lines, the first line selected.
-    void LoadProgramList(const ProgramLines &lines);
+    void LoadProgramList(const ArchiveLines &lines);
+    // The row of the line of id; -1 when none.
+    int RowOf(std::int32_t id) const;
     // The id of the selected line; -1 when none is selected.
     std::int32_t SelectedID() const;
-    // m_rsProgrammi stands on the row of the selected line (on its first
-    // row when none is selected).
+    // The rows of "Programmi" stand on the selected line.
     void StandOnSelectedRow();
     // The id of the line just selected becomes the current one (traced).
     void TakeSelectedID(std::int32_t id);
-    void AddNewProgramToList(std::int32_t id);
-    bool EditNewProgramma(std::int32_t mode);
-    // Runs a command on the database, opened again first when it must be
-    // (ReopenDatabase), behind the command border.
+    // Between commands the id the commands act on is the selected line's:
+    // applied as every handler of the window ends, so every command gets
+    // it however it left the list.
+    void KeepSelectionRule();
+
+    // The configuration the user chose for a command: CurrentIDProgramma
+    // and the text of its line.
+    ChosenConfiguration Chosen() const;
+    // The archive brought up to the file at the path before a command
+    // (g_Archive.Refresh); a failure is told and false answered.
+    bool BringArchiveUp();
+    // The same after a command that did not get done, which has told its
+    // failure: a failure here is traced only.
+    void RefreshQuietly();
+    // The chosen configuration is in the file at the path (and, for a
+    // command that stores, the file may be written); otherwise the user is
+    // told and false answered: the command acts on no other configuration.
+    // told: the box's text made of the failure's (what the command did not
+    // do added).
+    bool StillHeld(const ChosenConfiguration &chosen, bool writes = false,
+                   const std::function<QString(const QString &)> &told = {});
+    // A failure of the archive told to the user.
+    void TellFailure(const DatabaseError &e);
+    // The configuration wizard of New and Modify (or the tests' stand-in):
+    // the id the configuration was stored under, nothing when it was not.
+    std::optional<std::int32_t> EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen);
+    // A configuration stored under id is listed once and selected, as the
+    // file holds it.
+    void ListStored(std::int32_t id);
+    // Runs a command behind the command border.
     void RunCommand(const std::function<void()> &command);
-    // The same for a command on the selected configuration (ReopenForSelected).
-    void RunCommandOnSelected(const std::function<void()> &command);
     // A handler of this window as a slot: it runs behind the command border
     // (RunGuarded), so nothing it throws leaves the event loop's call.
     template <typename... Args>
@@ -295,6 +279,7 @@ private:
                 RunHandlerHook();
                 (this->*handler)(args...);
             });
+            KeepSelectionRule();
         };
     }
     static void RunHandlerHook();
@@ -303,12 +288,6 @@ private:
     std::int32_t m_CurrentIDProgramma = -1;
     bool m_Loading = false;
     bool m_Loaded = false;
-    // The database is closed by a failure that may pass: the next command
-    // opens it again (ReopenDatabase).
-    bool m_ReopenPending = false;
-    // The database was opened once in this run.
-    bool m_OpenedOnce = false;
-    ADORecordset m_rsProgrammi;
     std::unique_ptr<CCommConfig> m_CommConfigSetup;
     std::unique_ptr<CNetworkAddMsgSetup> m_NetworkAddMsg;
     std::unique_ptr<COption> m_Option;

@@ -84,6 +84,20 @@ void Guarded(QWidget *owner, const QString &what, Command command)
     Guarded(owner, what, QString(), command);
 }
 
+// A file the import refused: its transaction is rolled back.
+struct RefusedImport {};
+
+// Just before a command's act: the file at the path holds the configuration
+// the user chose (DatabaseError NotInArchive otherwise). Without a name
+// (a caller that knows the id only) the file is only brought up to date.
+void RequireChosen(const ChosenConfiguration &chosen)
+{
+    if (chosen.name.isNull())
+        g_Archive.Refresh();
+    else
+        g_Archive.RequireHeld(chosen);
+}
+
 // The interface chosen on the communication page as it stands now.
 std::int16_t ChosenInterface(const CWizardTabs::DialogCollection &dialogs)
 {
@@ -352,7 +366,12 @@ bool TransferCommands::RunSendSetupWizard(std::int32_t captionId, std::int16_t s
 
 void TransferCommands::Transmit(std::int32_t id)
 {
-    if (id < 0) {
+    Transmit(ChosenConfiguration{id, QString()});
+}
+
+void TransferCommands::Transmit(const ChosenConfiguration &chosen)
+{
+    if (chosen.id < 0) {
         trace(QStringLiteral("Trasmissione: nessuna configurazione selezionata"));
         return;
     }
@@ -360,8 +379,11 @@ void TransferCommands::Transmit(std::int32_t id)
         if (!RunSendSetupWizard(kCaptionTransmit, kSettingsForTransfer))
             return;
 
+        // What is sent is the configuration the user chose, from the file
+        // at the path now (the connection wizard took the user's time).
+        RequireChosen(chosen);
         // The window tells the user of its own failures.
-        RunTransferForm(kActionWrite, id, nullptr);
+        RunTransferForm(kActionWrite, chosen.id, nullptr);
     });
 }
 
@@ -389,7 +411,10 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
         wizard.SaveData(QString());
 
         // The read stores the instrument's setup as configuration 2 and
-        // leaves in NetworkAdd the address the instrument answered at.
+        // leaves in NetworkAdd the address the instrument answered at, in
+        // the file at the path now (the connection wizard took the user's
+        // time).
+        g_Archive.Refresh();
         if (!RunTransferForm(kActionRead, kInstrumentSetupId, &modInstr))
             return;
 
@@ -439,6 +464,17 @@ QString TransferCommands::QtFileFilter(const QString &filter)
 
 bool TransferCommands::Export(const QString &name, std::int32_t id)
 {
+    return Export(name, ChosenConfiguration{id, QString()});
+}
+
+bool TransferCommands::Export(const ChosenConfiguration &chosen)
+{
+    return Export(chosen.name, chosen);
+}
+
+bool TransferCommands::Export(const QString &name, const ChosenConfiguration &chosen)
+{
+    const std::int32_t id = chosen.id;
     if (id < 0)
         return false;
     bool written = false;
@@ -460,9 +496,15 @@ bool TransferCommands::Export(const QString &name, std::int32_t id)
 
         // A configuration that cannot be loaded is the database's failure
         // (it reaches the border); a file that cannot be written is told by
-        // the kind of its failure, then that nothing was exported.
+        // the kind of its failure, then that nothing was exported. What is
+        // written is the configuration the user chose, from the file at the
+        // path now (the file dialog took the user's time), read as one.
         CGestioneMemMap memMap;
-        written = memMap.Export(fileName, id);
+        {
+            RequireChosen(chosen);
+            ADOTransaction reading(g_Connection, ADOConnection::TransactionKind::Read);
+            written = memMap.Export(fileName, id);
+        }
         if (!written) {
             const QString refused = memMap.RefusedDataText();
             const std::optional<FileWriteError> &failure = memMap.WriteFailure();
@@ -484,23 +526,29 @@ std::optional<std::int32_t> TransferCommands::Import()
             return;
         trace(QStringLiteral("Nome file import: ") + fileName);
 
-        // The id drawn and the rows stored under it are one transaction: a
-        // refused file or a failure of the database leaves neither.
-        ADOTransaction transaction(g_Connection);
-        const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+        // The id drawn and the rows stored under it are one transaction on
+        // the file at the path (opened anew first when another file came to
+        // it while the file dialog was up): a refused file or a failure of
+        // the database leaves neither.
         CGestioneMemMap memMap;
-        if (!memMap.Import(fileName, id)) {
+        std::int32_t id = -1;
+        try {
+            g_Archive.Write([&] {
+                id = ConfigurationWizard::DrawNewIDProgramma();
+                if (!memMap.Import(fileName, id))
+                    throw RefusedImport();
+            });
+        } catch (const RefusedImport &) {
             trace(QStringLiteral("Fallita operazione import da file ") + fileName);
-            transaction.Rollback();
             const QString refused = memMap.RefusedDataText();
             MsgBox(refused.isEmpty() ? GetResourceText(kTextImportRefused, {fileName})
                                      : GetResourceText(kTextImportRefusedData, {fileName, refused}),
                    MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly, QString(), m_Owner);
             return;
         }
-        transaction.Commit();
         trace(QStringLiteral("Importata nuova configurazione; aggiornamento griglia configurazioni"));
         imported = id;
+        g_Archive.TellStored(id);
     });
     return imported;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "ConfigurationArchive.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,32 +19,14 @@ class QWidget;
 // How FMain uses it
 // -----------------
 // FMain makes one TransferCommands in its load, after it has created and
-// loaded m_CommConfigSetup and m_NetworkAddMsg (both must outlive it):
-//
-//   m_Transfer = std::make_unique<TransferCommands>(this, m_CommConfigSetup, m_NetworkAddMsg);
-//
-// and runs the commands from the menu items and tool-bar keys:
-//
-//   mnuSendProgramma, "SendProg":       m_Transfer->Transmit(m_CurrentIDProgramma);
-//   mnuViewVariable, "ViewIVRVar":      m_Transfer->ViewVariables();
-//   mnuExport:   m_Transfer->Export(<text of the selected line of lvProgrammi>, m_CurrentIDProgramma);
-//   mnuRxEditTxProgramma, "RxTxProg":   if (const auto id = m_Transfer->ModifyInstrumentParameters())
-//                                           <add the new configuration *id to the list, below>
-//   mnuImport:                          if (const auto id = m_Transfer->Import())
-//                                           <add the new configuration *id to the list, below>
-//
-// Adding a new configuration to the list (the same after both commands):
-//   m_CurrentIDProgramma = *id;
-//   FindProgramma();                    // requery m_rsProgrammi, find the row
-//   AddProgramToList(<row's "m_NomeProgramma">, <row's "IDProgramma">);
-//   UpdateCommandState();
-//
-// Modify instrument parameters answers an id when the user archived the
-// edited instrument setup as a new configuration (message 799 of the
-// configuration wizard); Import answers the id of the imported
-// configuration. With no id nothing new was stored and m_CurrentIDProgramma
-// stays as it is. After Transmit, View variables and Export FMain has
-// nothing to do.
+// loaded m_CommConfigSetup and m_NetworkAddMsg (both must outlive it), and
+// runs the commands from the menu items and tool-bar keys: Transmit and
+// Export on the configuration the user chose (its id and name), Import and
+// Modify instrument parameters, which answer the id of a configuration
+// they stored. Each checks, just before its act (the send, the file write,
+// the store), that the file at the path holds what it acts on
+// (g_Archive), and a configuration it stores is told to the archive's
+// view as it is committed.
 //
 // Every command catches its own errors and tells the user; none throws.
 // The communication and network settings objects are changed by the
@@ -84,6 +68,9 @@ public:
     // instrument (or the network). An id below 0 (no configuration) does
     // nothing.
     void Transmit(std::int32_t id);
+    // The same on the configuration the user chose: nothing is sent when
+    // the file at the path no longer holds it under its id and name (told).
+    void Transmit(const ChosenConfiguration &chosen);
     // Connection wizard with the model page, read of the instrument into
     // configuration 2, the configuration wizard (ConfigurationWizard) on it,
     // and the write back to the address at which the instrument was found.
@@ -108,6 +95,9 @@ public:
     // (busy, no longer in the archive, ...) is told as that failure, then
     // 1070 "The configuration has not been exported".
     bool Export(const QString &name, std::int32_t id);
+    // The same on the configuration the user chose: nothing is written when
+    // the file at the path no longer holds it under its id and name (told).
+    bool Export(const ChosenConfiguration &chosen);
     // An exchange file the user chooses to a new configuration under a new
     // id, which is answered. No id when the user cancelled, when the file
     // was refused (802) or when the database did not take it (its failure,
@@ -126,6 +116,9 @@ private:
     // interface), both with the page Action settingsAction, and the final
     // page. True when it ended with End; the settings are then saved.
     bool RunSendSetupWizard(std::int32_t captionId, std::int16_t settingsAction);
+    // Export under name, the file at the path checked to hold chosen (by its
+    // id only when chosen has no name).
+    bool Export(const QString &name, const ChosenConfiguration &chosen);
     bool RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr);
 
     QWidget *m_Owner;

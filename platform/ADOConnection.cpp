@@ -55,6 +55,15 @@ int fileErrno(const QSqlDatabase &db)
 
 } // namespace
 
+ADOConnection::FileState ADOConnection::StateOf(const struct stat &st)
+{
+    FileState state;
+    state.mtimeSec = st.st_mtim.tv_sec;
+    state.mtimeNsec = st.st_mtim.tv_nsec;
+    state.size = st.st_size;
+    return state;
+}
+
 void ADOConnection::SetBusyTimeout(int milliseconds)
 {
     g_BusyTimeout = milliseconds < 0 ? 0 : milliseconds;
@@ -178,6 +187,50 @@ void ADOConnection::OpenFile(const QString &filePath)
     m_TransLevel = 0;
     m_WriteRefused = false;
     m_DiskFailed = false;
+    // The file as the opening left it: reading the schema may have rolled
+    // back a journal left by a write that did not end (a hot journal).
+    m_Seen = StateOf(st);
+    NoteOwnWrite();
+    m_DataVersion = DataVersion();
+}
+
+std::int64_t ADOConnection::DataVersion() const
+{
+    if (!IsOpen())
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(m_Name, false));
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+bool ADOConnection::FileChanged() const
+{
+    if (m_DataSource.isEmpty())
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
+        return true;
+    if (static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
+        return true;
+    if (!(StateOf(st) == m_Seen))
+        return true;
+    // Asked last: the look SQLite takes at the file's header. A version
+    // that cannot be read is left to the statement that fails on it.
+    const std::int64_t version = DataVersion();
+    return version >= 0 && m_DataVersion >= 0 && version != m_DataVersion;
+}
+
+void ADOConnection::NoteOwnWrite()
+{
+    if (m_DataSource.isEmpty() || m_TransLevel > 0)
+        return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
+        return;
+    if (static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
+        return;
+    m_Seen = StateOf(st);
 }
 
 bool ADOConnection::FileMoved() const
@@ -212,6 +265,8 @@ void ADOConnection::Close()
     m_DiskFailed = false;
     m_Device = 0;
     m_Inode = 0;
+    m_Seen = FileState();
+    m_DataVersion = -1;
 }
 
 DatabaseError ADOConnection::Failure(const QString &context, const QSqlError &error) const
@@ -262,6 +317,7 @@ void ADOConnection::CommitTrans()
     else
         exec(QStringLiteral("RELEASE pelvaro_%1").arg(m_TransLevel - 1));
     --m_TransLevel;
+    NoteOwnWrite();
 }
 
 void ADOConnection::RollbackTrans()
@@ -273,6 +329,7 @@ void ADOConnection::RollbackTrans()
     const int level = m_TransLevel--;
     if (level == 1) {
         exec(QStringLiteral("ROLLBACK"));
+        NoteOwnWrite();
     } else {
         exec(QStringLiteral("ROLLBACK TO pelvaro_%1").arg(level - 1));
         exec(QStringLiteral("RELEASE pelvaro_%1").arg(level - 1));
@@ -340,4 +397,5 @@ void ADOConnection::ExecuteProcedure(const QString &name, const QVariantList &pa
         q.addBindValue(p);
     if (!q.exec())
         throw Failure(name, q.lastError());
+    NoteOwnWrite();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <sys/stat.h>
 
 // The connection to the configuration database, an SQLite file opened through
 // QtSql. It is opened from the classic connection text; only its
@@ -59,7 +60,22 @@ public:
     // page damaged later as a failing disk too), or the file is no longer at
     // its path. Either way only a new opening serves the next command as it
     // should.
-    bool NeedsNewOpening() const { return m_WriteRefused || m_DiskFailed || FileMoved(); }
+    bool NeedsNewOpening() const { return m_WriteRefused || m_DiskFailed || FileChanged(); }
+    // The file at the path is not the one this connection last saw: moved
+    // or replaced (FileMoved), written by another connection (SQLite's
+    // data version), or written in place by another program, such as a copy
+    // put over it (its modification time or size differ from
+    // what this connection saw after its own last write; not the change
+    // time, which a rename or a change of the file's permissions sets too).
+    // SQLite misses a
+    // copy whose header equals the replaced file's and would go on serving
+    // pages of its cache: only a new opening reads such a file as it is.
+    bool FileChanged() const;
+    // Takes the file as it is now as this connection's own: called after a
+    // write of this connection ended (a commit or a rollback of the
+    // outermost transaction, a statement outside any transaction), so that
+    // FileChanged tells only what others did. Nothing inside a transaction.
+    void NoteOwnWrite();
     // The DatabaseError of a statement on this connection that SQLite
     // refused (DatabaseError::FromSql, with the error number SQLite keeps
     // of the file, so a read the disk did not give is ReadFailed), noting a
@@ -120,6 +136,19 @@ private:
     // The file opened (device and inode), to know it again at its path.
     std::uint64_t m_Device = 0;
     std::uint64_t m_Inode = 0;
+    // The file as this connection last saw it after its own writes.
+    struct FileState {
+        std::int64_t mtimeSec = 0;
+        std::int64_t mtimeNsec = 0;
+        std::int64_t size = 0;
+        bool operator==(const FileState &) const = default;
+    };
+    FileState m_Seen;
+    // SQLite's data version at the opening: it changes when another
+    // connection commits to the file.
+    std::int64_t m_DataVersion = -1;
+    std::int64_t DataVersion() const;
+    static FileState StateOf(const struct stat &st);
 };
 
 // Rolls back unless committed: one object's row, or a whole configuration,

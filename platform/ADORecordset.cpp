@@ -326,6 +326,7 @@ void ADORecordset::Update()
         CancelUpdate();
         throw m_Connection->Failure(m_Source + QStringLiteral(": the row cannot be written"), error);
     }
+    m_Connection->NoteOwnWrite();
     // The row is read back only when it is read: a save that writes column
     // after column does not read the row once per column.
     if (m_Adding) {
@@ -352,6 +353,7 @@ void ADORecordset::Delete()
     q.addBindValue(m_Rows[m_Pos].rowid);
     if (!q.exec())
         throw m_Connection->Failure(m_Source + QStringLiteral(": the row cannot be deleted"), q.lastError());
+    m_Connection->NoteOwnWrite();
     m_Rows.removeAt(m_Pos);
 }
 

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSqlDatabase>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -31,8 +33,23 @@ namespace {
 
 // After a failed write of the database file: the copy was not made.
 constexpr std::int32_t kTextDatabaseNotMade = 1084;
+// The program folder, or a folder above it, does not let this user search it.
+constexpr std::int32_t kTextProgramFolderUnreachable = 1102;
 
 // ---- the database file ---------------------------------------------------
+
+// What a look for a file of the program folder finds. Unreachable: a folder
+// on its path does not let this user search it (EACCES), so whether the file
+// is there cannot be known; QFileInfo::exists would call it missing.
+enum class FileLook { Present, Missing, Unreachable };
+
+FileLook lookFor(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return FileLook::Present;
+    return errno == EACCES ? FileLook::Unreachable : FileLook::Missing;
+}
 
 // Failed: the template could not be read; NotWritten: the database file
 // could not be written.
@@ -190,8 +207,19 @@ bool StartProgram(const QStringList &arguments, const StartHooks &hooks)
     // 9.
     g_Trace.BugMessage(QStringLiteral("Verifica esistenza DB..."));
     const QString database = ProgramFile(QString::fromLatin1(kDatabaseFileName));
-    // 10. A missing database is made from the empty template.
-    if (!QFileInfo::exists(database)) {
+    // 10. A program folder this user may not reach holds no database the
+    // program can open or make: told as such, not as a missing template,
+    // and the start ends.
+    const FileLook look = lookFor(database);
+    if (look == FileLook::Unreachable) {
+        g_Trace.BugMessage(QStringLiteral("Cartella del programma non accessibile: ") + ProgramFolder());
+        MsgBox(GetResourceText(kTextProgramFolderUnreachable, {QDir::toNativeSeparators(ProgramFolder())}),
+               MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString::fromLatin1(kApplicationTitle));
+        splash.reset();
+        return false;
+    }
+    // A missing database is made from the empty template.
+    if (look == FileLook::Missing) {
         const QString templateName = QString::fromLatin1(kTemplateFileName);
         FileWriteError failure;
         const CopyResult copied = copyTemplate(ProgramFile(templateName), database, failure);

@@ -42,21 +42,24 @@ struct StartHooks {
 // The start sequence on a running QApplication, up to the main window shown
 // (the caller then runs the event loop). arguments are the program's
 // arguments without its own path. False when the start ended early (the
-// database template is missing): no window is left.
+// database template is missing, or the program folder cannot be reached):
+// no window is left.
 //
 // In order: InitTrace with string 301 + " " + 303; "Inizio programma";
 // LoadProgramFont; g_HelpFile; the wait cursor; "Mostra splash window" and
-// the splash shown; initGlobalScale; "Verifica esistenza DB..." and, when
-// the database is missing, the template copied to it whole or not at all
-// (WriteWholeFile's way, platform/FileReplacement.h; the copy is
-// owner-writable even when the template is read-only; a missing template
-// shows message 231 and ends the start; a database file that cannot be
-// written shows the text of its kind with 1084 and the start goes on; any
-// other copy failure is left to the main window's open); "Crea oggetto connection."
-// (g_Connection exists, closed, for the whole run); "Crea form";
-// CheckComponentRegistration; the pause; the splash deleted; "Visualizza
-// form main" and the main window shown (its load opens the database);
-// "Sub Main() step 1", the cursor restored; "End Sub Main()".
+// the splash shown; initGlobalScale; "Verifica esistenza DB..."; a program
+// folder this user may not search (it or a folder above it) shows message
+// 1102 and ends the start; when the database is missing, the template
+// copied to it whole or not at all (WriteWholeFile's way,
+// platform/FileReplacement.h; the copy is owner-writable even when the
+// template is read-only; a missing template shows message 231 and ends the
+// start; a database file that cannot be written shows the text of its kind
+// with 1084 and the start goes on; any other copy failure is left to the
+// main window's open); "Crea oggetto connection." (g_Connection exists,
+// closed, for the whole run); "Crea form"; CheckComponentRegistration; the
+// pause; the splash deleted; "Visualizza form main" and the main window
+// shown (its load opens the database); "Sub Main() step 1", the cursor
+// restored; "End Sub Main()".
 bool StartProgram(const QStringList &arguments, const StartHooks &hooks);
 
 // Creates the application, runs the start sequence and then the event loop;

@@ -58,8 +58,12 @@ QString databaseFile()
 QString DatabaseErrorText(const DatabaseError &error)
 {
     // A configuration that is gone is no fault of the file: its text names none.
+    // One the user chose, no longer in the file at the path (another
+    // program deleted it, or another file came in its place), is named.
     if (error.Kind() == DatabaseFailure::NotInArchive)
-        return LoadResourceString(kTextConfigurationNotInArchive);
+        return error.IDProgramma() >= 0 && !error.ConfigurationName().isEmpty()
+                   ? GetResourceText(kTextChosenNotInArchive, {error.ConfigurationName()})
+                   : LoadResourceString(kTextConfigurationNotInArchive);
     // Neither is one configuration whose rows do not make a configuration:
     // its text names the configuration, and the field when one is to blame.
     if (error.Kind() == DatabaseFailure::Configuration && error.IDProgramma() >= 0) {

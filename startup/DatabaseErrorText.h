@@ -10,6 +10,8 @@ inline constexpr std::int32_t kTextDatabaseBusy = 1060;
 inline constexpr std::int32_t kTextDatabaseFull = 1061;
 inline constexpr std::int32_t kTextDatabaseReadOnly = 1062;
 inline constexpr std::int32_t kTextConfigurationNotInArchive = 1063;
+// The same of the configuration a command was chosen for (|1 its name).
+inline constexpr std::int32_t kTextChosenNotInArchive = 1100;
 inline constexpr std::int32_t kTextDatabaseDamaged = 1064;
 inline constexpr std::int32_t kTextDatabaseOther = 1065;
 inline constexpr std::int32_t kTextDatabaseNotRead = 1069;

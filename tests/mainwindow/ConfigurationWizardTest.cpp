@@ -646,11 +646,7 @@ TEST_F(ConfigurationWizardRun, ASaveRefusedReadOnlyIsRetriedOnANewOpening)
     ASSERT_TRUE(QFile::setPermissions(parent, parentPermissions));
     ASSERT_TRUE(QFile::setPermissions(m_Folder.Path(), owner));
     ASSERT_TRUE(QFile::setPermissions(DatabaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    int reopened = 0;
-    ConfigurationWizard::SetDatabaseReopener([&] {
-        ++reopened;
-        g_Connection.Open(connection);
-    });
+    TraceCapture trace;
 
     const QString entered = QStringLiteral("Entered");
     Expect(QStringLiteral("CModInstr"), "cmdNext",
@@ -665,7 +661,7 @@ TEST_F(ConfigurationWizardRun, ASaveRefusedReadOnlyIsRetriedOnANewOpening)
     });
     ConfigurationWizard wizard;
     const bool stored = wizard.EditNewProgramma(ConfigurationWizard::kModeModify, id, QStringLiteral("Line 6"));
-    ConfigurationWizard::SetDatabaseReopener({});
+    const auto reopened = trace.Lines().count(QStringLiteral("Nuova apertura del database"));
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), DatabaseRetryText(DatabaseError(QString(), DatabaseFailure::ReadOnly),

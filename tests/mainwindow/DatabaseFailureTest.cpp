@@ -136,7 +136,8 @@ QString KindText(Failure failure)
     case Failure::LockedAtStart: return GetResourceText(1060, {file});
     case Failure::DiskFull: return GetResourceText(1061, {file});
     case Failure::ReadOnly: return GetResourceText(1062, {file});
-    case Failure::Deleted: return GetResourceText(1063, {file});
+    // The configuration the command was chosen for, by its listed name.
+    case Failure::Deleted: return GetResourceText(1100, {QStringLiteral("Forno 1")});
     // The configuration by its listed name, the rest of the archive usable.
     case Failure::BadValue:
         return GetResourceText(
@@ -245,6 +246,8 @@ protected:
     {
         QSqlQuery q(m_Other);
         EXPECT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+        // A statement on the program's own connection is the program's.
+        g_Connection.NoteOwnWrite();
         return q;
     }
 
@@ -253,6 +256,8 @@ protected:
     {
         QSqlQuery q(QSqlDatabase::database(g_Connection.QtConnectionName(), false));
         EXPECT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+        // A statement on the program's own connection is the program's.
+        g_Connection.NoteOwnWrite();
         return q;
     }
 
@@ -296,6 +301,7 @@ protected:
                                         .arg(next + batch - 1)
                                         .arg(table);
                 if (fill.exec(sql)) {
+                    g_Connection.NoteOwnWrite();
                     next += batch;
                 } else {
                     ASSERT_EQ(fill.lastError().nativeErrorCode(), QStringLiteral("13"))
@@ -397,15 +403,13 @@ protected:
     {
         FMain &main = *m_Main;
         PageScript script;
+        // Transmit is told that the archive does not give the chosen
+        // configuration before its connection wizard: no page is shown.
         switch (road) {
-        case Road::TransmitModbus:
         case Road::ReadBackModbus:
             script.Then(CommPage(CCommConfig::kInterfaceRS232))
                 .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
                 .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-            break;
-        case Road::TransmitAux:
-            script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdEnd"));
             break;
         case Road::ReadBackAux:
             script.Then(CommPage(CCommConfig::kInterfaceAux))

@@ -40,6 +40,8 @@ protected:
         for (const QVariant &b : binds)
             q.addBindValue(b);
         ASSERT_TRUE(q.exec()) << sql.toStdString();
+        // A write on the program's own connection is the program's.
+        g_Connection.NoteOwnWrite();
     }
 
     // The value of one column of the row with that id (invalid when absent).

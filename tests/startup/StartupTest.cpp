@@ -9,10 +9,12 @@
 #include "StringTable.h"
 #include "TestEnvironment.h"
 #include "TraceCapture.h"
+#include "UnprivilegedFileAccess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QSqlDatabase>
@@ -209,6 +211,87 @@ TEST_F(Start, MissingTemplateEndsWithMessage231AndCreatesNothing)
     EXPECT_TRUE(InOrder(lines, kStartLines));
     EXPECT_EQ(lines.last(), QStringLiteral("Verifica esistenza DB..."));
 }
+
+// ---- A program folder the user may not reach ---------------------------------
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthersSearch = kOwnerAll | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kNoSearch = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kAllOpen = kOwnerAll | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                              QFileDevice::ExeGroup;
+
+// The start as an ordinary user, with the permissions of the program folder
+// and of the folder above it.
+struct FolderCase {
+    const char *what;
+    QFileDevice::Permissions above;
+    QFileDevice::Permissions folder;
+    std::int32_t text; // 1102 names the folder, 231 the template
+};
+
+void PrintTo(const FolderCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class StartAsUser : public Start, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        Start::SetUp();
+        m_Above = QFileInfo(m_Folder.Path()).absolutePath();
+        m_AbovePermissions = QFile::permissions(m_Above);
+        m_FolderPermissions = QFile::permissions(m_Folder.Path());
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(m_Above, m_AbovePermissions);
+        QFile::setPermissions(m_Folder.Path(), m_FolderPermissions);
+        Start::TearDown();
+    }
+    QString m_Above;
+    QFileDevice::Permissions m_AbovePermissions;
+    QFileDevice::Permissions m_FolderPermissions;
+};
+
+const FolderCase kFolderCases[] = {
+    {"the program folder may not be searched", kOthersSearch, kNoSearch, 1102},
+    {"a folder above it may not be searched", kNoSearch, kAllOpen, 1102},
+    {"the folder is reached and holds no template", kOthersSearch, kAllOpen, 231},
+};
+
+// A program folder the user may not search is told as one, not as a
+// missing template (whose file may well be there); a folder the user
+// reaches that holds no template still is.
+TEST_P(StartAsUser, AnUnreachableFolderIsToldApartFromAMissingTemplate)
+{
+    const FolderCase &c = GetParam();
+    ASSERT_TRUE(QFile::setPermissions(m_Above, c.above));
+    ASSERT_TRUE(QFile::setPermissions(m_Folder.Path(), c.folder));
+    bool started = true;
+    {
+        UnprivilegedFileAccess asUser;
+        started = StartProgram({}, m_Hooks);
+    }
+    EXPECT_FALSE(started);
+    ASSERT_EQ(m_Boxes.size(), 1u);
+    const QString expected = c.text == 231 ? GetResourceText(231, {QStringLiteral("IvrOxaSetup.dll")})
+                                           : GetResourceText(c.text, {QDir::toNativeSeparators(m_Folder.Path())});
+    EXPECT_EQ(m_Boxes[0].text.toStdString(), expected.toStdString());
+    EXPECT_EQ(m_Boxes[0].style, MsgBoxStyle::Critical | MsgBoxStyle::OKOnly);
+    EXPECT_EQ(g_MainForm, nullptr);
+    EXPECT_TRUE(m_Pauses.empty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<FSplash *>(w)) << "the splash window is left";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StartAsUser, ::testing::ValuesIn(kFolderCases));
+
+} // namespace
 
 // The main window's load attaches the menu help with base 200, and the
 // status bar follows its events: 0 "Ready", -1 an empty text, an id its text.
