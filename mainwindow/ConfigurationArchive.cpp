@@ -31,11 +31,6 @@ bool HasRowOf(const QString &table, std::int32_t id)
     return !rows.Eof();
 }
 
-bool MayWrite(const QString &path, int mode)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
-}
-
 } // namespace
 
 QString ConfigurationArchive::ConnectionText()
@@ -195,8 +190,13 @@ void ConfigurationArchive::RequireWritable() const
     if (file.isEmpty())
         return;
     const QString folder = QFileInfo(file).absolutePath();
-    if (MayWrite(file, W_OK) && MayWrite(folder, W_OK | X_OK))
+    if (ADOConnection::MayWrite(file) && ADOConnection::MayWrite(folder, true))
         return;
+    // A file the user may not even read is told as one the user may not
+    // open: making it only writable would not do.
+    if (!ADOConnection::MayRead(file))
+        throw DatabaseError(QStringLiteral("The database file %1 may not be read or written").arg(file),
+                            DatabaseFailure::NoAccess);
     throw DatabaseError(QStringLiteral("The database file %1 or its folder may not be written").arg(file),
                         DatabaseFailure::ReadOnly);
 }

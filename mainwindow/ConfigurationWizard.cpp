@@ -268,7 +268,9 @@ std::int32_t ConfigurationWizard::DrawNewIDProgramma()
 bool ConfigurationWizard::DropNewIDProgramma(std::int32_t id)
 {
     try {
-        DeleteCounterRow(id);
+        // On the file at the path, opened anew when it must be: a file put
+        // back while the wizard was up gives its row back now.
+        g_Archive.Write([id] { DeleteCounterRow(id); });
         return true;
     } catch (const DatabaseError &e) {
         // The id stays unique whatever happens to its row: the row only has

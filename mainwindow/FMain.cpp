@@ -792,7 +792,13 @@ void FMain::tbToolBar_ButtonClick(QAction *button)
 
 void FMain::RunCommand(const std::function<void()> &command)
 {
-    RunGuarded(this, QString(), [&] { command(); });
+    RunGuarded(this, QString(), [&] {
+        command();
+        // Whatever the command met on its way (another file put at the path
+        // while a dialog or a transfer was up), the list ends as the file
+        // at the path holds it.
+        RefreshQuietly();
+    });
 }
 
 ChosenConfiguration FMain::Chosen() const

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ QString nextConnectionName()
 bool mayCreateIn(const QString &folder)
 {
     return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 // The error number SQLite keeps of the last system call on the database
@@ -187,6 +196,12 @@ void ADOConnection::OpenFile(const QString &filePath)
     m_TransLevel = 0;
     m_WriteRefused = false;
     m_DiskFailed = false;
+    // SQLite opens a file this user may not write read-only, and the
+    // connection stays so when writing is allowed again.
+    {
+        sqlite3 *handle = sqliteHandle(QSqlDatabase::database(m_Name, false));
+        m_OpenedReadOnly = handle != nullptr && sqlite3_db_readonly(handle, "main") == 1;
+    }
     // The file as the opening left it: reading the schema may have rolled
     // back a journal left by a write that did not end (a hot journal).
     m_Seen = StateOf(st);
@@ -202,6 +217,39 @@ std::int64_t ADOConnection::DataVersion() const
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return -1;
     return q.value(0).toLongLong();
+}
+
+bool ADOConnection::MayWrite(const QString &path, bool folder)
+{
+    return MayAccess(path, folder ? (W_OK | X_OK) : W_OK);
+}
+
+bool ADOConnection::MayRead(const QString &path)
+{
+    return MayAccess(path, R_OK);
+}
+
+bool ADOConnection::MayAccess(const QString &path, int mode)
+{
+    const QByteArray p = QFile::encodeName(path);
+    // The ids this thread's file access runs under (an invalid id changes
+    // nothing and answers the current one).
+    const auto fsuid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    const auto fsgid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+    if (fsuid == ::geteuid() && fsgid == ::getegid())
+        return ::faccessat(AT_FDCWD, p.constData(), mode, AT_EACCESS) == 0;
+    // The thread's file access runs under other ids than the process's:
+    // the permission bits for those ids.
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return false;
+    if (fsuid == 0)
+        return true;
+    // The owner's, the group's or the others' bits: read, write, execute
+    // (search) as access() numbers them, 4, 2, 1.
+    const int shift = st.st_uid == fsuid ? 6 : st.st_gid == fsgid ? 3 : 0;
+    const int granted = static_cast<int>((st.st_mode >> shift) & 7);
+    return (granted & mode) == mode;
 }
 
 bool ADOConnection::FileChanged() const
@@ -267,6 +315,7 @@ void ADOConnection::Close()
     m_Inode = 0;
     m_Seen = FileState();
     m_DataVersion = -1;
+    m_OpenedReadOnly = false;
 }
 
 DatabaseError ADOConnection::Failure(const QString &context, const QSqlError &error) const

@@ -60,7 +60,17 @@ public:
     // page damaged later as a failing disk too), or the file is no longer at
     // its path. Either way only a new opening serves the next command as it
     // should.
-    bool NeedsNewOpening() const { return m_WriteRefused || m_DiskFailed || FileChanged(); }
+    bool NeedsNewOpening() const
+    {
+        return m_WriteRefused || m_DiskFailed || FileChanged() || (m_OpenedReadOnly && MayWrite(m_DataSource));
+    }
+    // The connection was opened read-only (the user could not write the
+    // file then).
+    bool OpenedReadOnly() const { return m_OpenedReadOnly; }
+    // This user may write the file (folder: make files in the folder), as
+    // the file access of the calling thread is checked.
+    static bool MayWrite(const QString &path, bool folder = false);
+    static bool MayRead(const QString &path);
     // The file at the path is not the one this connection last saw: moved
     // or replaced (FileMoved), written by another connection (SQLite's
     // data version), or written in place by another program, such as a copy
@@ -133,6 +143,7 @@ private:
     int m_TransLevel = 0;
     mutable bool m_WriteRefused = false;
     mutable bool m_DiskFailed = false;
+    bool m_OpenedReadOnly = false;
     // The file opened (device and inode), to know it again at its path.
     std::uint64_t m_Device = 0;
     std::uint64_t m_Inode = 0;
@@ -149,6 +160,9 @@ private:
     std::int64_t m_DataVersion = -1;
     std::int64_t DataVersion() const;
     static FileState StateOf(const struct stat &st);
+    // access() with mode (R_OK, W_OK, X_OK) for the ids the calling
+    // thread's file access runs under.
+    static bool MayAccess(const QString &path, int mode);
 };
 
 // Rolls back unless committed: one object's row, or a whole configuration,

@@ -622,10 +622,10 @@ TEST_F(ConfigurationWizardRun, ASaveRefusedWhileTheDatabaseIsHeldIsOfferedAgain)
     }
 }
 
-// SQLite opens a file it may not write read-only and stays so: a save at End
-// refused read-only and offered again runs on a new opening, so the entries
-// are stored once the file may be written.
-TEST_F(ConfigurationWizardRun, ASaveRefusedReadOnlyIsRetriedOnANewOpening)
+// SQLite opens a file it may not write read-only and stays so: once the file
+// may be written, the save at End runs on a new opening and stores the
+// entries without a refusal to tell.
+TEST_F(ConfigurationWizardRun, AConnectionOpenedReadOnlyIsOpenedAnewOnceTheFileMayBeWritten)
 {
     const std::int32_t id = StoreConfiguration(QStringLiteral("Line 6"));
     const QString connection = TestConnectionText(m_Folder.Path());
@@ -663,10 +663,7 @@ TEST_F(ConfigurationWizardRun, ASaveRefusedReadOnlyIsRetriedOnANewOpening)
     const bool stored = wizard.EditNewProgramma(ConfigurationWizard::kModeModify, id, QStringLiteral("Line 6"));
     const auto reopened = trace.Lines().count(QStringLiteral("Nuova apertura del database"));
 
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.toStdString(), DatabaseRetryText(DatabaseError(QString(), DatabaseFailure::ReadOnly),
-                                                             LoadResourceString(kTextNothingSaved))
-                                               .toStdString());
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     EXPECT_TRUE(stored);
     EXPECT_EQ(reopened, 1);
     EXPECT_EQ(Column(QStringLiteral("CModInstr"), id, QStringLiteral("m_NomeProgramma")).toString(), entered);
