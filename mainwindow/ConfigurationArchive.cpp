@@ -93,6 +93,7 @@ ArchiveLines ConfigurationArchive::OpenAndRead(const QString &file)
         ArchiveLines lines = ReadLines();
         m_ReopenPending = false;
         m_OpenedOnce = true;
+        ++m_Openings;
         return lines;
     } catch (const DatabaseError &failure) {
         // Nothing reads on a closed connection: the list's query goes with
@@ -280,6 +281,11 @@ void ConfigurationArchive::TellLinesAgain()
         return;
     m_rsProgrammi.Requery();
     TellReopened(ReadLines());
+}
+
+bool ConfigurationArchive::StillTheFileOf(std::uint64_t openings) const
+{
+    return openings == m_Openings && g_Connection.IsOpen() && !g_Connection.FileChanged();
 }
 
 void ConfigurationArchive::StandOn(std::int32_t id)

@@ -122,6 +122,13 @@ public:
     // stored (read from the file). Nothing when the file holds none.
     void TellStored(std::int32_t id);
 
+    // Counts the good openings: a number that changes whenever another
+    // opening serves the archive (perhaps of another file).
+    std::uint64_t Openings() const { return m_Openings; }
+    // What was stored when the count was openings is in the file at the
+    // path: the same opening serves, and nobody changed the file since.
+    bool StillTheFileOf(std::uint64_t openings) const;
+
     // The rows of "Programmi" (standing on the line the view selects).
     ADORecordset &Recordset() { return m_rsProgrammi; }
     // The recordset stands on the row of id (its first row when none).
@@ -148,6 +155,7 @@ private:
     // A good opening was made in this run: a failure after it is one of a
     // file that came to the path, not of the file the program started with.
     bool m_OpenedOnce = false;
+    std::uint64_t m_Openings = 0;
 };
 
 // The program's archive over g_Connection.

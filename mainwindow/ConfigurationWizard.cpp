@@ -365,6 +365,7 @@ bool ConfigurationWizard::EditNewProgramma(std::int32_t mode, std::int32_t idPro
     g_Trace.BugMessage(QStringLiteral("Inizio EditNewProgramma."));
     m_ArchivedIDProgramma = -1;
     m_StoredIDProgramma = -1;
+    m_StoredOpening.reset();
     bool result = false;
     {
         auto run = std::make_unique<Run>(m_Owner);
@@ -472,6 +473,7 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                             wizard.SaveDataInADORS(rows);
                         });
                         m_StoredIDProgramma = stored;
+                        m_StoredOpening = g_Archive.Openings();
                         if (mode != kModeInstrument)
                             g_Archive.TellStored(stored);
                     },

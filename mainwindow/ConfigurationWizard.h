@@ -126,6 +126,10 @@ public:
 
     bool EditNewProgramma(std::int32_t mode, std::int32_t idProgramma, const QString &listName);
     std::int32_t ArchivedIDProgramma() const { return m_ArchivedIDProgramma; }
+    // Mode 2: the configuration stored at End is in the file at the path
+    // still (no other file came there since, at the archive question for
+    // one): only then is it the edited setup that a write sends.
+    bool StoredSetupStillAtThePath() const { return m_StoredOpening && g_Archive.StillTheFileOf(*m_StoredOpening); }
     // The id the last run's configuration was stored under (-1 when none).
     std::int32_t StoredIDProgramma() const { return m_StoredIDProgramma; }
     // Mode 1 stores only when the file at the path holds this configuration
@@ -163,4 +167,6 @@ private:
     std::int32_t m_ArchivedIDProgramma = -1;
     std::int32_t m_StoredIDProgramma = -1;
     std::optional<ChosenConfiguration> m_Chosen;
+    // The archive's opening the configuration was stored in.
+    std::optional<std::uint64_t> m_StoredOpening;
 };

@@ -44,6 +44,7 @@ constexpr std::int32_t kTextImportRefused = 802;
 constexpr std::int32_t kTextExportFailed = 803;
 constexpr std::int32_t kTextNotExported = 1070;
 constexpr std::int32_t kTextNotImported = 1071;
+constexpr std::int32_t kTextEditedSetupReplaced = 1101;
 constexpr std::int32_t kTextNoName = 383;
 constexpr std::int32_t kTextNameNotHeld = 1080;
 // The same two, when a value the configuration's rules refuse is the cause.
@@ -429,6 +430,15 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
             return;
         }
         trace(QStringLiteral("Modifica dell'attuale configurazione dello strumento eseguita."));
+        // What is sent is read from the file at the path: when another file
+        // came there since the edited setup was stored (at the archive
+        // question), it holds another configuration 2, and nothing is sent.
+        if (!configuration.StoredSetupStillAtThePath()) {
+            trace(QStringLiteral("Archivio sostituito dopo il salvataggio: nessuna trasmissione"));
+            MsgBox(GetResourceText(kTextEditedSetupReplaced, {QDir::toNativeSeparators(g_Connection.DataSource())}),
+                   MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
+            return;
+        }
         // Back to the one instrument at the address the read found.
         m_NetworkAddMsg.SetSelNetworkAdd(1);
         RunTransferForm(kActionWrite, kInstrumentSetupId, nullptr);

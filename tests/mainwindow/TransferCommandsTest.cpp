@@ -18,6 +18,7 @@
 #include "CRangeMVAHVA.h"
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
+#include "ConfigurationArchive.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "OtherProgram.h"
@@ -518,6 +519,100 @@ TEST_P(ModifyInstrumentParameters, ReadsIntoConfiguration2EditsItAndWritesItBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModifyInstrumentParameters, ::testing::ValuesIn(kModifyCases));
+
+// What comes to the database's path after the edited setup was stored.
+enum class AfterTheSave {
+    IdenticalCopyAtTheWrite,    // a byte-identical copy renamed over it as the write starts
+    OlderCopyAtTheQuestion,     // an older copy renamed over it at the archive question
+    OlderCopyInPlaceAtQuestion, // the same, written into the file in place
+};
+
+// The configuration the user archives is told to the archive's view as its
+// save is committed, before the write to the instrument: it is listed once,
+// from what was stored, and the program goes on. The write sends the setup
+// the user edited, or nothing: when another file came to the path after the
+// edited setup was stored, its configuration 2 is not the edited one, and
+// the user is told so.
+class FileAfterTheSave : public TransferCommandsTest, public ::testing::WithParamInterface<AfterTheSave> {};
+
+TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
+{
+    struct Recorder : ArchiveView {
+        std::vector<ArchiveLine> stored;
+        void ArchiveReopened(const ArchiveLines &) override {}
+        void ArchiveClosed() override {}
+        void ConfigurationStored(const ArchiveLine &line) override { stored.push_back(line); }
+        void ConfigurationDeleted(std::int32_t) override {}
+    } view;
+    g_Archive.SetView(&view);
+    struct Unset {
+        ~Unset() { g_Archive.SetView(nullptr); }
+    } unset;
+
+    const std::int32_t coding = Store(kModbusModules, kStoredId);
+    const int inst = InstrumentHolding(kStoredId, coding);
+    const QString older = DatabaseFile() + QStringLiteral(".older");
+    ASSERT_TRUE(QFile::copy(DatabaseFile(), older));
+    const auto arrive = [&](bool inPlace, const QString &from) {
+        if (inPlace) {
+            QFile source(from);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            QFile to(DatabaseFile());
+            ASSERT_TRUE(to.open(QIODevice::WriteOnly)); // truncates the same inode
+            to.write(source.readAll());
+            return;
+        }
+        const QString moving = DatabaseFile() + QStringLiteral(".moving");
+        ASSERT_TRUE(QFile::copy(from, moving));
+        ASSERT_EQ(std::rename(QFile::encodeName(moving).constData(), QFile::encodeName(DatabaseFile()).constData()), 0);
+    };
+    const AfterTheSave when = GetParam();
+    SetMsgBoxHook([&](const MsgBoxRequest &r) {
+        boxes.push_back(r);
+        if (r.text != LoadResourceString(ConfigurationWizard::kAskArchive))
+            return MsgBoxResult::OK;
+        if (when != AfterTheSave::IdenticalCopyAtTheWrite)
+            arrive(when == AfterTheSave::OlderCopyInPlaceAtQuestion, older);
+        return MsgBoxResult::Yes;
+    });
+    std::size_t storedAtTheWrite = 0;
+    commands.SetFormHook([&](QDialog &form) {
+        SpeedUp(form);
+        if (formsShown != 2)
+            return;
+        storedAtTheWrite = view.stored.size();
+        arrive(false, DatabaseFile());
+    });
+
+    PageScript script;
+    script.Then(CommPage(CCommConfig::kInterfaceRS232))
+        .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
+        .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    QStringList shown;
+    WalkConfigurationWizard(script, kWizardPages, shown);
+    const std::optional<std::int32_t> archived = commands.ModifyInstrumentParameters();
+
+    ASSERT_TRUE(archived.has_value());
+    ASSERT_EQ(view.stored.size(), 1u);
+    EXPECT_EQ(view.stored[0].id, *archived);
+    EXPECT_TRUE(g_Archive.NameOf(*archived).has_value());
+    if (when == AfterTheSave::IdenticalCopyAtTheWrite) {
+        EXPECT_EQ(formsShown, 2);
+        EXPECT_EQ(storedAtTheWrite, 1u);
+        EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(kInstrumentId, 0x56));
+        EXPECT_EQ(boxes.size(), 1u) << BoxTexts();
+    } else {
+        EXPECT_EQ(formsShown, 1);
+        EXPECT_EQ(modbus->WriteRequests(inst), 0);
+        ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
+        EXPECT_EQ(boxes[1].text.toStdString(),
+                  GetResourceText(1101, {QDir::toNativeSeparators(DatabaseFile())}).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, FileAfterTheSave,
+                         ::testing::Values(AfterTheSave::IdenticalCopyAtTheWrite, AfterTheSave::OlderCopyAtTheQuestion,
+                                           AfterTheSave::OlderCopyInPlaceAtQuestion));
 
 // The save at End finds the database held by another program: Cancel sends
 // nothing, and the box says so; Retry, once the other program has let go,
