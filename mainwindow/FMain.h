@@ -39,8 +39,12 @@ class QToolBar;
 // PrintCommands; they reach this window through the public members below
 // (the configuration the commands act on, the settings objects kept for the
 // run, the recordset of "Programmi", the list bookkeeping and the report
-// renderer). A configuration stored under a new id joins the list through
-// FindProgramma, AddFoundProgramToList and UpdateCommandState.
+// renderer). The archive (g_Archive, ConfigurationArchive.h) owns the
+// database's opening and the rows; it tells this window, its view, what
+// the file at the path holds and every configuration stored or deleted,
+// and the window shows lines and keeps the selection. Each command keeps
+// the configuration chosen for it (the selected line's id and name) and
+// acts on it in the file at the path, or on none (1100).
 //
 // The list is filled in one pass and has uniform item sizes, so neither the
 // load nor a later add or remove lays out every line (tests/bench/
@@ -57,9 +61,8 @@ class QToolBar;
 // opens, as the tool-bar buttons are enabled and without a look at the
 // database (Export, Print, Modify, Delete, Transmit need a configuration;
 // New, Import and Modify instrument parameters a database that is open or
-// is to be opened again by the command). A Modify, Export, Print or
-// Transmit refused because another program deleted the configuration
-// brings the list up to date.
+// is to be opened again by the command). Every command ends with the list
+// as the file at the path holds it.
 //
 // Placement: section "Settings" of the per-user store, in twips:
 // "MainLeft"/"MainTop" the frame position, "MainWidth"/"MainHeight" the
