@@ -252,16 +252,24 @@ bool ADOConnection::MayAccess(const QString &path, int mode)
     return (granted & mode) == mode;
 }
 
+std::optional<struct stat> ADOConnection::OpenedFileAtPath() const
+{
+    // Any path that does not lead to the same file (gone, another file,
+    // a folder that may no longer be searched) answers nothing.
+    struct stat st {};
+    if (m_DataSource.isEmpty() || ::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
+        return std::nullopt;
+    return st;
+}
+
 bool ADOConnection::FileChanged() const
 {
     if (m_DataSource.isEmpty())
         return false;
-    struct stat st {};
-    if (::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
-        return true;
-    if (static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
-        return true;
-    if (!(StateOf(st) == m_Seen))
+    const std::optional<struct stat> st = OpenedFileAtPath();
+    if (!st || !(StateOf(*st) == m_Seen))
         return true;
     // Asked last: the look SQLite takes at the file's header. A version
     // that cannot be read is left to the statement that fails on it.
@@ -271,27 +279,16 @@ bool ADOConnection::FileChanged() const
 
 void ADOConnection::NoteOwnWrite()
 {
-    if (m_DataSource.isEmpty() || m_TransLevel > 0)
+    if (m_TransLevel > 0)
         return;
-    struct stat st {};
-    if (::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
-        return;
-    if (static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
-        return;
-    m_Seen = StateOf(st);
+    if (const std::optional<struct stat> st = OpenedFileAtPath())
+        m_Seen = StateOf(*st);
 }
 
 bool ADOConnection::FileMoved() const
 {
-    if (m_DataSource.isEmpty())
-        return false;
-    // Any path that does not lead to the same file (gone, another file,
-    // a folder that may no longer be searched) needs a new opening, which
-    // then tells what it finds.
-    struct stat st {};
-    if (::stat(QFile::encodeName(m_DataSource).constData(), &st) != 0)
-        return true;
-    return static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode;
+    // A new opening then tells what it finds.
+    return !m_DataSource.isEmpty() && !OpenedFileAtPath();
 }
 
 void ADOConnection::Close()

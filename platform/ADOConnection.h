@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 #include <sys/stat.h>
 
 // The connection to the configuration database, an SQLite file opened through
@@ -160,6 +161,8 @@ private:
     std::int64_t m_DataVersion = -1;
     std::int64_t DataVersion() const;
     static FileState StateOf(const struct stat &st);
+    // The file's status when the path leads to the file opened.
+    std::optional<struct stat> OpenedFileAtPath() const;
     // access() with mode (R_OK, W_OK, X_OK) for the ids the calling
     // thread's file access runs under.
     static bool MayAccess(const QString &path, int mode);
