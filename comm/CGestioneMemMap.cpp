@@ -1,5 +1,7 @@
 #include "CGestioneMemMap.h"
 
+#include "ADOConnection.h"
+
 #include "AuxLineFunctions.h"
 #include "CModInstr.h"
 #include "CTraceCode.h"
@@ -204,7 +206,7 @@ bool CGestioneMemMap::ConvertMemoryMapToUserSetup()
     if (!m_Imported)
         ModInstr().SetNomeProgramma(LoadResourceString(617));
     m_Setup.SetUserSetup(m_MemMap);
-    m_Setup.SaveDataInADORS(m_Imported);
+    g_Connection.RunWrite([this] { m_Setup.SaveDataInADORS(m_Imported); });
     trace(QStringLiteral("Fine ConvertMemoryMapToUserSetup()"));
     return true;
 }
@@ -230,7 +232,7 @@ bool CGestioneMemMap::ConvertMemoryMapAuxToUserSetup()
     if (!m_Imported)
         ModInstr().SetNomeProgramma(LoadResourceString(617));
     m_Setup.SetUserSetupAux(m_MemMapAux);
-    m_Setup.SaveDataInADORS(m_Imported);
+    g_Connection.RunWrite([this] { m_Setup.SaveDataInADORS(m_Imported); });
     trace(QStringLiteral("Fine ConvertMemoryMapAuxToUserSetup()"));
     return true;
 }

@@ -33,6 +33,16 @@ bool HasRowOf(const QString &table, std::int32_t id)
 
 } // namespace
 
+ConfigurationArchive::ConfigurationArchive()
+{
+    ADOConnection::SetWriteRunner([this](const std::function<void()> &write) { Write(write); });
+}
+
+ConfigurationArchive::~ConfigurationArchive()
+{
+    ADOConnection::SetWriteRunner({});
+}
+
 QString ConfigurationArchive::ConnectionText()
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ProgramFolder() + QLatin1Char('/') +

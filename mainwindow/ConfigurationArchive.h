@@ -61,6 +61,13 @@ class ConfigurationArchive {
 public:
     static constexpr std::int32_t kInstrumentIDProgramma = 2;
 
+    // Installs Write as the connection's write runner (a store made deep in
+    // a transfer, such as the setup read from an instrument, goes through it).
+    ConfigurationArchive();
+    ~ConfigurationArchive();
+    ConfigurationArchive(const ConfigurationArchive &) = delete;
+    ConfigurationArchive &operator=(const ConfigurationArchive &) = delete;
+
     // The view told of every change (none: nobody is told). The view must
     // outlive its registration.
     void SetView(ArchiveView *view) { m_View = view; }

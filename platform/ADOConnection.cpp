@@ -73,6 +73,27 @@ ADOConnection::FileState ADOConnection::StateOf(const struct stat &st)
     return state;
 }
 
+namespace {
+ADOConnection::WriteRunner &writeRunner()
+{
+    static ADOConnection::WriteRunner runner;
+    return runner;
+}
+} // namespace
+
+void ADOConnection::SetWriteRunner(WriteRunner runner)
+{
+    writeRunner() = std::move(runner);
+}
+
+void ADOConnection::RunWrite(const std::function<void()> &write)
+{
+    if (m_TransLevel > 0 || !writeRunner())
+        write();
+    else
+        writeRunner()(write);
+}
+
 void ADOConnection::SetBusyTimeout(int milliseconds)
 {
     g_BusyTimeout = milliseconds < 0 ? 0 : milliseconds;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -92,6 +93,15 @@ public:
     // of the file, so a read the disk did not give is ReadFailed), noting a
     // refused write.
     DatabaseError Failure(const QString &context, const QSqlError &error) const;
+
+    // What runs a write of a configuration that is not already part of a
+    // transaction: the archive installs one that opens the file at the path
+    // anew when it must and runs the write in one transaction on it, so a
+    // store made deep in a transfer meets the file as every other store
+    // does. Without one (or inside a transaction) the write runs as it is.
+    using WriteRunner = std::function<void(const std::function<void()> &write)>;
+    static void SetWriteRunner(WriteRunner runner);
+    void RunWrite(const std::function<void()> &write);
 
     // Transactions nest: the outermost BeginTrans starts a transaction, inner
     // ones a savepoint, so an object's row save inside a configuration save
