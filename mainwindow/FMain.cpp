@@ -900,10 +900,9 @@ void FMain::mnuAddProgramma_Click()
         // The wizard stores the new configuration under the drawn id, or
         // under one of the file its save finds at the path.
         m_CurrentIDProgramma = drawn;
-        if (const auto stored = EditNewProgramma(ConfigurationWizard::kModeNew, {drawn, QString()})) {
+        if (EditNewProgramma(ConfigurationWizard::kModeNew, {drawn, QString()})) {
             // Listed as its save was committed.
             g_Trace.BugMessage(QStringLiteral("Creata nuova configurazione; aggiornamento griglia configurazioni"));
-            (void)stored;
         } else {
             // Cancelled, or not stored: no id stays drawn without its rows. A
             // row the database does not let go now goes with the next write;
@@ -925,9 +924,8 @@ void FMain::mnuEditProgramma_Click()
         if (!StillHeld(chosen, true))
             return;
         // A stored configuration's line is brought up to date as its save is
-        // committed; one not stored may have been missing from the file.
-        if (!EditNewProgramma(ConfigurationWizard::kModeModify, chosen))
-            RefreshQuietly();
+        // committed.
+        EditNewProgramma(ConfigurationWizard::kModeModify, chosen);
     });
 }
 
@@ -985,8 +983,7 @@ void FMain::mnuExport_Click()
         if (!StillHeld(chosen, false,
                        [](const QString &kind) { return WithOutcome(kind, LoadResourceString(kTextNotExported)); }))
             return;
-        if (!m_Transfer->Export(chosen))
-            RefreshQuietly();
+        m_Transfer->Export(chosen);
     });
 }
 
@@ -1002,7 +999,6 @@ void FMain::mnuSendProgramma_Click()
             return;
         // The transfer window tells its own failures, and gives no result.
         m_Transfer->Transmit(chosen);
-        RefreshQuietly();
     });
 }
 
@@ -1038,9 +1034,8 @@ void FMain::mnuPrint_Click()
         const ChosenConfiguration chosen = Chosen();
         if (!StillHeld(chosen, false, [](const QString &kind) { return GetResourceText(kTextNotPrinted, {kind}); }))
             return;
-        if (!PrintCommands::PrintReport(this, *PrintTable, chosen.id, Option(), m_rsHeaderLayout, m_rsTableLayout,
-                                        m_rsReport))
-            RefreshQuietly();
+        PrintCommands::PrintReport(this, *PrintTable, chosen.id, Option(), m_rsHeaderLayout, m_rsTableLayout,
+                                   m_rsReport);
     });
 }
 
