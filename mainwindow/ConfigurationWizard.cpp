@@ -44,6 +44,7 @@
 #include "FWRangeWP12.h"
 #include "FWSerialComm.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -137,9 +138,10 @@ std::optional<ModePlan> PlanOf(std::int32_t mode, std::int32_t idProgramma, cons
 }
 
 // The counter rows of cancelled new configurations that the database did
-// not let go at the time (another program held it). They are deleted in the
-// transaction of the next id drawn or configuration stored here, and
-// forgotten once that is committed.
+// not let go at the time (another program held it, the file was away). They
+// are deleted in the transaction of every id drawn or configuration stored
+// here, and kept in mind for the run: an older copy of the file put back
+// may bring one of them back. A row a configuration uses is never deleted.
 std::vector<std::int32_t> &LeftoverCounterRows()
 {
     static std::vector<std::int32_t> ids;
@@ -152,26 +154,15 @@ void DeleteLeftoverCounterRows()
         ConfigurationWizard::DeleteCounterRow(id);
 }
 
-// Commits transaction; at the outermost level nothing of it can be rolled
-// back any more, so the leftover rows it deleted are forgotten.
-void CommitDeletingLeftovers(ADOTransaction &transaction)
-{
-    transaction.Commit();
-    if (g_Connection.TransactionLevel() == 0)
-        LeftoverCounterRows().clear();
-}
-
 // Runs write as one transaction on the file at the path (g_Archive.Write),
-// the leftover counter rows deleted in it and forgotten once it is
-// committed.
+// the leftover counter rows deleted in it once its rows are in (so that a
+// leftover id the file handed out again to this very configuration stays).
 void WriteDeletingLeftovers(const std::function<void()> &write)
 {
     g_Archive.Write([&] {
-        DeleteLeftoverCounterRows();
         write();
+        DeleteLeftoverCounterRows();
     });
-    if (g_Connection.TransactionLevel() == 0)
-        LeftoverCounterRows().clear();
 }
 
 } // namespace
@@ -261,7 +252,7 @@ std::int32_t ConfigurationWizard::DrawNewIDProgramma()
     if (!ok || value <= 0 || value > std::numeric_limits<std::int32_t>::max())
         throw DatabaseError(QStringLiteral("CounterProgrammi: numero di configurazione non valido"),
                             DatabaseFailure::Damaged);
-    CommitDeletingLeftovers(transaction);
+    transaction.Commit();
     return static_cast<std::int32_t>(value);
 }
 
@@ -277,7 +268,9 @@ bool ConfigurationWizard::DropNewIDProgramma(std::int32_t id)
         // to go some time, with the next write.
         g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
                            QStringLiteral(" non cancellata: ") + e.Description());
-        LeftoverCounterRows().push_back(id);
+        std::vector<std::int32_t> &leftovers = LeftoverCounterRows();
+        if (std::find(leftovers.begin(), leftovers.end(), id) == leftovers.end())
+            leftovers.push_back(id);
         return false;
     }
 }
@@ -364,7 +357,6 @@ bool ConfigurationWizard::EditNewProgramma(std::int32_t mode, std::int32_t idPro
 {
     g_Trace.BugMessage(QStringLiteral("Inizio EditNewProgramma."));
     m_ArchivedIDProgramma = -1;
-    m_StoredIDProgramma = -1;
     m_StoredOpening.reset();
     bool result = false;
     {
@@ -472,7 +464,6 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                             }
                             wizard.SaveDataInADORS(rows);
                         });
-                        m_StoredIDProgramma = stored;
                         m_StoredOpening = g_Archive.Openings();
                         if (mode != kModeInstrument)
                             g_Archive.TellStored(stored);

@@ -21,9 +21,9 @@ class QWidget;
 // What FMain calls
 // ----------------
 // New (mnuAddProgramma): an id drawn (DrawNewIDProgramma), the wizard in
-// mode 0 on it; when it stored, StoredIDProgramma() is the id the rows went
-// in under (the drawn one, or one drawn anew in the file the save found at
-// the path); when it did not, DropNewIDProgramma(drawn).
+// mode 0 on it; when it stored, the rows went in under the drawn id, or
+// under one drawn anew in the file the save found at the path; when it did
+// not, DropNewIDProgramma(drawn).
 // Modify (mnuEditProgramma, double click): SetChosenConfiguration(the
 // selected line's id and name), the wizard in mode 1 on that id.
 // Modify instrument parameters (after the read into configuration 2): the
@@ -116,8 +116,9 @@ public:
     // DeleteCounterRow for the id of a New that ended without its
     // configuration. When the database does not let the row go (another
     // program holds it), the failure is traced and false is answered: the
-    // row is kept in mind and deleted with the next id drawn or
-    // configuration stored here (the id stays unique meanwhile).
+    // row is kept in mind for the run and deleted with every id drawn or
+    // configuration stored here (an older copy of the file put back may
+    // bring it back; the id stays unique meanwhile).
     static bool DropNewIDProgramma(std::int32_t id);
 
     // owner: the window the pages and boxes belong to.
@@ -130,8 +131,6 @@ public:
     // still (no other file came there since, at the archive question for
     // one): only then is it the edited setup that a write sends.
     bool StoredSetupStillAtThePath() const { return m_StoredOpening && g_Archive.StillTheFileOf(*m_StoredOpening); }
-    // The id the last run's configuration was stored under (-1 when none).
-    std::int32_t StoredIDProgramma() const { return m_StoredIDProgramma; }
     // Mode 1 stores only when the file at the path holds this configuration
     // under its id and name (the user's choice); without it, under its id.
     void SetChosenConfiguration(const ChosenConfiguration &chosen) { m_Chosen = chosen; }
@@ -165,7 +164,6 @@ private:
     QPointer<QWidget> m_Owner;
     std::unique_ptr<CWizardTabs> m_WizardInstrSetup;
     std::int32_t m_ArchivedIDProgramma = -1;
-    std::int32_t m_StoredIDProgramma = -1;
     std::optional<ChosenConfiguration> m_Chosen;
     // The archive's opening the configuration was stored in.
     std::optional<std::uint64_t> m_StoredOpening;

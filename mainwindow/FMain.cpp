@@ -272,11 +272,6 @@ COption &FMain::Option()
     return *m_Option;
 }
 
-bool FMain::HasProgrammi() const
-{
-    return g_Archive.HasConfigurations();
-}
-
 QString FMain::SelectedProgramName() const
 {
     const QListWidgetItem *item = lvProgrammi->currentItem();
@@ -317,17 +312,6 @@ void FMain::RemoveProgramFromList()
         lvProgrammi->setCurrentRow(lvProgrammi->count() - 1);
     else
         lvProgrammi->setCurrentRow(i);
-}
-
-bool FMain::FindProgramma()
-{
-    g_Archive.StandOn(m_CurrentIDProgramma);
-    ADORecordset &rows = g_Archive.Recordset();
-    if (rows.IsOpen() && !rows.Eof())
-        return true;
-    g_Trace.BugMessage(QStringLiteral("Programma non trovato con il criterio:IDProgramma=") +
-                       QString::number(m_CurrentIDProgramma));
-    return false;
 }
 
 void FMain::UpdateCommandState()
@@ -463,8 +447,8 @@ void FMain::ConfigurationStored(const ArchiveLine &line)
     // is added at the end; either is selected.
     const int row = RowOf(line.id);
     if (row >= 0) {
-        lvProgrammi->item(row)->setText(line.name);
         lvProgrammi->setCurrentRow(row);
+        UpdateProgramInList(line.name, line.id);
     } else {
         AddProgramToList(line.name, line.id);
     }
@@ -812,10 +796,14 @@ void FMain::TellFailure(const DatabaseError &e)
     MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
 }
 
-bool FMain::BringArchiveUp()
+bool FMain::BringArchiveUp(bool writes)
 {
     try {
         g_Archive.Refresh();
+        // A command that stores is refused before its question, wizard or
+        // file dialog when the user may not write the file.
+        if (writes)
+            g_Archive.RequireWritable();
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
@@ -838,13 +826,12 @@ void FMain::RefreshQuietly()
 bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
                       const std::function<QString(const QString &)> &told)
 {
-    // A failed opening is told as every command tells it.
-    if (!BringArchiveUp())
+    // A failed opening, or a file the user may not write, is told as every
+    // command tells it.
+    if (!BringArchiveUp(writes))
         return false;
     try {
         g_Archive.RequireHeld(chosen);
-        if (writes)
-            g_Archive.RequireWritable();
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Comando non eseguito: ") + e.Description());
@@ -856,42 +843,32 @@ bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
 
 // ---- archive commands ------------------------------------------------------
 
-std::optional<std::int32_t> FMain::EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen)
+bool FMain::EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen)
 {
     if (m_EditNewProgramma) {
         if (!m_EditNewProgramma(*this, mode))
-            return std::nullopt;
+            return false;
         // The stand-in stored the rows itself: its line is the file's.
-        ListStored(chosen.id);
-        return chosen.id;
+        try {
+            g_Archive.TellStored(chosen.id);
+        } catch (const DatabaseError &e) {
+            g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") + e.Description());
+        }
+        return true;
     }
     ConfigurationWizard wizard(this);
     if (mode == ConfigurationWizard::kModeModify)
         wizard.SetChosenConfiguration(chosen);
-    if (!wizard.EditNewProgramma(mode, chosen.id, chosen.name))
-        return std::nullopt;
-    return wizard.StoredIDProgramma();
-}
-
-void FMain::ListStored(std::int32_t id)
-{
-    // The wizard's save has told the list already; a stand-in that stored
-    // the rows itself has not. Either way the line is the file's, once.
-    try {
-        g_Archive.TellStored(id);
-    } catch (const DatabaseError &e) {
-        g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") + e.Description());
-    }
+    return wizard.EditNewProgramma(mode, chosen.id, chosen.name);
 }
 
 void FMain::mnuAddProgramma_Click()
 {
     RunCommand([this] {
-        if (!BringArchiveUp())
+        if (!BringArchiveUp(true))
             return;
         std::int32_t drawn = -1;
         try {
-            g_Archive.RequireWritable();
             drawn = ConfigurationWizard::DrawNewIDProgramma();
         } catch (const DatabaseError &e) {
             TellFailure(e);
@@ -967,7 +944,7 @@ void FMain::mnuImport_Click()
     if (!m_Transfer)
         return;
     RunCommand([this] {
-        if (!BringArchiveUp())
+        if (!BringArchiveUp(true))
             return;
         // The configuration imported is listed as it is committed.
         m_Transfer->Import();
@@ -1007,7 +984,7 @@ void FMain::mnuRxEditTxProgramma_Click()
     if (!m_Transfer)
         return;
     RunCommand([this] {
-        if (!BringArchiveUp())
+        if (!BringArchiveUp(true))
             return;
         // A configuration the user archives is listed as it is stored,
         // before the write to the instrument.

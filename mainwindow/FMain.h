@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,8 +131,6 @@ public:
     COption &Option();
     // The rows of "Programmi" ("m_NomeProgramma", "IDProgramma").
     ADORecordset &ProgrammiRecordset() { return g_Archive.Recordset(); }
-    // True when "Programmi" has rows.
-    bool HasProgrammi() const;
     // The text of the selected list line (empty when none is selected).
     QString SelectedProgramName() const;
 
@@ -152,10 +149,6 @@ public:
     // Removes the selected line and selects the line that took its place
     // (the new last line when the last was removed; none when empty).
     void RemoveProgramFromList();
-    // Stands the rows of "Programmi" on CurrentIDProgramma; false (traced,
-    // nothing else) when the file open now does not hold it: another
-    // program can change the file, so this is no internal fault.
-    bool FindProgramma();
     // CurrentIDProgramma from the selected line (-1 without one); the
     // tool-bar buttons enabled as the archive allows.
     void UpdateCommandState();
@@ -250,8 +243,9 @@ private:
     // and the text of its line.
     ChosenConfiguration Chosen() const;
     // The archive brought up to the file at the path before a command
-    // (g_Archive.Refresh); a failure is told and false answered.
-    bool BringArchiveUp();
+    // (g_Archive.Refresh) and, for a command that stores, the file found
+    // writable by this user; a failure is told and false answered.
+    bool BringArchiveUp(bool writes = false);
     // The same after a command that did not get done, which has told its
     // failure: a failure here is traced only.
     void RefreshQuietly();
@@ -265,11 +259,9 @@ private:
     // A failure of the archive told to the user.
     void TellFailure(const DatabaseError &e);
     // The configuration wizard of New and Modify (or the tests' stand-in):
-    // the id the configuration was stored under, nothing when it was not.
-    std::optional<std::int32_t> EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen);
-    // A configuration stored under id is listed once and selected, as the
-    // file holds it.
-    void ListStored(std::int32_t id);
+    // true when the configuration was stored. Its line is listed (once,
+    // selected) as the save is committed.
+    bool EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chosen);
     // Runs a command behind the command border.
     void RunCommand(const std::function<void()> &command);
     // A handler of this window as a slot: it runs behind the command border

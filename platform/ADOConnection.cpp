@@ -368,9 +368,10 @@ void ADOConnection::exec(const QString &statement)
 
 void ADOConnection::BeginTrans(TransactionKind kind)
 {
-    if (m_TransLevel == 0)
+    if (m_TransLevel == 0) {
         exec(kind == TransactionKind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
-    else
+        m_OuterKind = kind;
+    } else
         exec(QStringLiteral("SAVEPOINT pelvaro_%1").arg(m_TransLevel));
     ++m_TransLevel;
 }
@@ -384,7 +385,15 @@ void ADOConnection::CommitTrans()
     else
         exec(QStringLiteral("RELEASE pelvaro_%1").arg(m_TransLevel - 1));
     --m_TransLevel;
-    NoteOwnWrite();
+    NoteEndOfTransaction();
+}
+
+void ADOConnection::NoteEndOfTransaction()
+{
+    // The end of a read changes nothing of the file: noting it would take
+    // another program's change made meanwhile for this connection's own.
+    if (m_TransLevel == 0 && m_OuterKind == TransactionKind::Write)
+        NoteOwnWrite();
 }
 
 void ADOConnection::RollbackTrans()
@@ -396,7 +405,7 @@ void ADOConnection::RollbackTrans()
     const int level = m_TransLevel--;
     if (level == 1) {
         exec(QStringLiteral("ROLLBACK"));
-        NoteOwnWrite();
+        NoteEndOfTransaction();
     } else {
         exec(QStringLiteral("ROLLBACK TO pelvaro_%1").arg(level - 1));
         exec(QStringLiteral("RELEASE pelvaro_%1").arg(level - 1));

@@ -85,7 +85,7 @@ public:
     bool FileChanged() const;
     // Takes the file as it is now as this connection's own: called after a
     // write of this connection ended (a commit or a rollback of the
-    // outermost transaction, a statement outside any transaction), so that
+    // outermost write transaction, a statement outside any transaction), so that
     // FileChanged tells only what others did. Nothing inside a transaction.
     void NoteOwnWrite();
     // The DatabaseError of a statement on this connection that SQLite
@@ -152,6 +152,10 @@ private:
     QString m_Name;
     QString m_DataSource;
     int m_TransLevel = 0;
+    // The kind of the outermost transaction: only a write's end is a write
+    // of this connection's own (NoteOwnWrite).
+    TransactionKind m_OuterKind = TransactionKind::Write;
+    void NoteEndOfTransaction();
     mutable bool m_WriteRefused = false;
     mutable bool m_DiskFailed = false;
     bool m_OpenedReadOnly = false;

@@ -106,8 +106,11 @@ constexpr int kInstrumentAddress = 5;
 constexpr int kInstrumentBaud = 38400;
 constexpr int kMapWords = 89;
 constexpr int kDefaultSteps = 100;
-// Seeds the plain suite walks.
-constexpr std::array<std::uint32_t, 16> kFixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+// Seeds the plain suite walks: the first sixteen, and seeds a longer walk
+// once found failing (an import while the file may not be read, a leftover
+// counter row brought back by an older copy).
+constexpr std::array<std::uint32_t, 19> kFixedSeeds{1,  2,  3,  4,  5,  6,  7,   8,   9,  10,
+                                                    11, 12, 13, 14, 15, 16, 112, 190, 272};
 
 // Model 1, MVA input, serial module QE, two relays: a configuration that a
 // Modbus transfer over RS232 can write.

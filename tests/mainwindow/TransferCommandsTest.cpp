@@ -525,6 +525,7 @@ enum class AfterTheSave {
     IdenticalCopyAtTheWrite,    // a byte-identical copy renamed over it as the write starts
     OlderCopyAtTheQuestion,     // an older copy renamed over it at the archive question
     OlderCopyInPlaceAtQuestion, // the same, written into the file in place
+    OlderCopyNotArchived,       // an older copy renamed over it at the question, answered No
 };
 
 // The configuration the user archives is told to the archive's view as its
@@ -573,7 +574,7 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
             return MsgBoxResult::OK;
         if (when != AfterTheSave::IdenticalCopyAtTheWrite)
             arrive(when == AfterTheSave::OlderCopyInPlaceAtQuestion, older);
-        return MsgBoxResult::Yes;
+        return when == AfterTheSave::OlderCopyNotArchived ? MsgBoxResult::No : MsgBoxResult::Yes;
     });
     std::size_t storedAtTheWrite = 0;
     commands.SetFormHook([&](QDialog &form) {
@@ -592,10 +593,15 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
     WalkConfigurationWizard(script, kWizardPages, shown);
     const std::optional<std::int32_t> archived = commands.ModifyInstrumentParameters();
 
-    ASSERT_TRUE(archived.has_value());
-    ASSERT_EQ(view.stored.size(), 1u);
-    EXPECT_EQ(view.stored[0].id, *archived);
-    EXPECT_TRUE(g_Archive.NameOf(*archived).has_value());
+    if (when == AfterTheSave::OlderCopyNotArchived) {
+        EXPECT_FALSE(archived.has_value());
+        EXPECT_TRUE(view.stored.empty());
+    } else {
+        ASSERT_TRUE(archived.has_value());
+        ASSERT_EQ(view.stored.size(), 1u);
+        EXPECT_EQ(view.stored[0].id, *archived);
+        EXPECT_TRUE(g_Archive.NameOf(*archived).has_value());
+    }
     if (when == AfterTheSave::IdenticalCopyAtTheWrite) {
         EXPECT_EQ(formsShown, 2);
         EXPECT_EQ(storedAtTheWrite, 1u);
@@ -612,7 +618,8 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, FileAfterTheSave,
                          ::testing::Values(AfterTheSave::IdenticalCopyAtTheWrite, AfterTheSave::OlderCopyAtTheQuestion,
-                                           AfterTheSave::OlderCopyInPlaceAtQuestion));
+                                           AfterTheSave::OlderCopyInPlaceAtQuestion,
+                                           AfterTheSave::OlderCopyNotArchived));
 
 // The save at End finds the database held by another program: Cancel sends
 // nothing, and the box says so; Retry, once the other program has let go,

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace {
 
@@ -387,6 +389,51 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
     EXPECT_TRUE(m_Connection.NeedsNewOpening());
     m_Connection.OpenFile(File());
     EXPECT_FALSE(m_Connection.NeedsNewOpening());
+}
+
+// A copy written over the file in place, its header (SQLite's change counter
+// and page count) equal to the file's, is found by the file's time and
+// size against the connection's own last write; a read that ends after it
+// came is no write of the connection's own and hides nothing.
+TEST_F(DatabaseOpening, ACopyWrittenInPlaceStaysFoundAfterARead)
+{
+    MakeDatabase();
+    const QString copy = File() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(File(), copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Copy')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    const timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), old, 0), 0);
+
+    m_Connection.OpenFile(File());
+    m_Connection.BeginTrans();
+    Exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Own')"));
+    m_Connection.CommitTrans();
+    EXPECT_FALSE(m_Connection.FileChanged());
+
+    QFile from(copy);
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from.readAll();
+    QFile to(File());
+    ASSERT_TRUE(to.open(QIODevice::ReadWrite));
+    ASSERT_EQ(to.read(32).mid(24, 8), bytes.mid(24, 8)) << "the copy's header is to equal the file's";
+    to.seek(0);
+    to.resize(0);
+    to.write(bytes);
+    to.close();
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(File()).constData(), old, 0), 0);
+
+    m_Connection.BeginTrans(ADOConnection::TransactionKind::Read);
+    ADORecordset rs;
+    rs.Open(QStringLiteral("CModInstr"), m_Connection);
+    m_Connection.CommitTrans();
+    EXPECT_TRUE(m_Connection.FileChanged());
 }
 
 // The rows of a table are read page by page while the cursor walks them: a
