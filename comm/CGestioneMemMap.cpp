@@ -185,7 +185,7 @@ void CGestioneMemMap::SetMemMapAux(std::int16_t index, const QString &line)
 bool CGestioneMemMap::ConvertUserSetupToMemoryMap()
 {
     trace(QStringLiteral("Inizio ConvertUserSetupToMemoryMap()"));
-    m_Setup.LoadDataFromADORS();
+    g_Connection.RunLoad(IDProgramma(), [this] { m_Setup.LoadDataFromADORS(); });
     trace(QStringLiteral("Conversione delle impostazioni utente nella codifica interna dello strumento."));
     // Filled in a copy, so that a writer that fails leaves the map as it was.
     MemMapWords map = m_MemMap;
@@ -206,7 +206,7 @@ bool CGestioneMemMap::ConvertMemoryMapToUserSetup()
     if (!m_Imported)
         ModInstr().SetNomeProgramma(LoadResourceString(617));
     m_Setup.SetUserSetup(m_MemMap);
-    g_Connection.RunWrite([this] { m_Setup.SaveDataInADORS(m_Imported); });
+    g_Connection.RunWrite(IDProgramma(), [this] { m_Setup.SaveDataInADORS(m_Imported); });
     trace(QStringLiteral("Fine ConvertMemoryMapToUserSetup()"));
     return true;
 }
@@ -214,7 +214,7 @@ bool CGestioneMemMap::ConvertMemoryMapToUserSetup()
 bool CGestioneMemMap::ConvertUserSetupToMemoryMapAux()
 {
     trace(QStringLiteral("Inizio ConvertUserSetupToMemoryMapAux()"));
-    m_Setup.LoadDataFromADORS();
+    g_Connection.RunLoad(IDProgramma(), [this] { m_Setup.LoadDataFromADORS(); });
     trace(QStringLiteral("Conversione delle impostazioni utente nella codifica interna dello strumento."));
     // Filled in a copy, so that a writer that fails leaves the lines as they were.
     MemMapAuxLines lines = m_MemMapAux;
@@ -232,7 +232,7 @@ bool CGestioneMemMap::ConvertMemoryMapAuxToUserSetup()
     if (!m_Imported)
         ModInstr().SetNomeProgramma(LoadResourceString(617));
     m_Setup.SetUserSetupAux(m_MemMapAux);
-    g_Connection.RunWrite([this] { m_Setup.SaveDataInADORS(m_Imported); });
+    g_Connection.RunWrite(IDProgramma(), [this] { m_Setup.SaveDataInADORS(m_Imported); });
     trace(QStringLiteral("Fine ConvertMemoryMapAuxToUserSetup()"));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "CCommConfig.h"
 #include "CGestioneMemMap.h"
+#include "ADOConnection.h"
 #include "CModInstr.h"
 #include "CNetworkAddMsgSetup.h"
 #include "CTapiComm.h"
@@ -578,7 +579,7 @@ bool ModbusTransfer::CanBeWritten()
 {
     CModInstr stored;
     const bool loaded = runConversion(QStringLiteral("WriteConfiguration"), [&] {
-        stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma));
+        g_Connection.RunLoad(m_IDProgramma, [&] { stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma)); });
         return true;
     });
     if (loaded && !hasSerialModule(stored)) {
@@ -602,13 +603,18 @@ bool ModbusTransfer::PrepareMemoryMap(std::int32_t &storedCoding)
     const bool converted = runConversion(
         QStringLiteral("WriteConfiguration"),
         [&] {
-            CModInstr stored;
-            stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma));
-            storedCoding = stored.CodificaModuli();
-            m_MemMap = std::make_unique<CGestioneMemMap>();
-            m_MemMap->SetIDProgramma(m_IDProgramma);
-            m_MemMap->SetCodificaModuli(storedCoding);
-            return m_MemMap->ConvertUserSetupToMemoryMap();
+            // The model and the whole configuration read as one.
+            bool converted = false;
+            g_Connection.RunLoad(m_IDProgramma, [&] {
+                CModInstr stored;
+                stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma));
+                storedCoding = stored.CodificaModuli();
+                m_MemMap = std::make_unique<CGestioneMemMap>();
+                m_MemMap->SetIDProgramma(m_IDProgramma);
+                m_MemMap->SetCodificaModuli(storedCoding);
+                converted = m_MemMap->ConvertUserSetupToMemoryMap();
+            });
+            return converted;
         },
         &failure, &database);
     if (!converted && database) {

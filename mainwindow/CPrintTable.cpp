@@ -453,6 +453,41 @@ CPrintTable::PdfFileChooser CPrintTable::SetPdfFileChooser(PdfFileChooser choose
     return old;
 }
 
+QPrinter &CPrintTable::Printer()
+{
+    return m_Printer != nullptr ? *m_Printer : ProgramPrinter();
+}
+
+namespace {
+bool asksForFile(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+} // namespace
+
+bool CPrintTable::ChooseOutputFile()
+{
+    QPrinter &printer = Printer();
+    if (!asksForFile(printer))
+        return true;
+    const QString base = m_ExeName.isEmpty() ? QStringLiteral("report") : QFileInfo(m_ExeName).completeBaseName();
+    const QString file = choosePdfFile(window(), QDir::home().filePath(base + QStringLiteral(".pdf")));
+    if (file.isEmpty()) {
+        g_Trace.BugMessage(QStringLiteral("Stampa report annullata"));
+        return false;
+    }
+    printer.setOutputFileName(file);
+    m_FileAsked = true;
+    return true;
+}
+
+void CPrintTable::ForgetOutputFile()
+{
+    if (m_FileAsked)
+        Printer().setOutputFileName(QString());
+    m_FileAsked = false;
+}
+
 void CPrintTable::StartPrint()
 {
     if (m_Printing)
@@ -467,25 +502,14 @@ void CPrintTable::StartPrint()
 
 void CPrintTable::runPrint()
 {
-    QPrinter &printer = m_Printer != nullptr ? *m_Printer : ProgramPrinter();
+    QPrinter &printer = Printer();
     g_Trace.BugMessage(QStringLiteral("Inizio stampa report: %1 righe").arg(m_Report.Count()));
 
     // A PDF printer without a file (no printer in the system) asks for one,
-    // for this print only.
-    const bool askFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-    bool cancelled = false;
-    if (askFile) {
-        const QString base = m_ExeName.isEmpty() ? QStringLiteral("report") : QFileInfo(m_ExeName).completeBaseName();
-        const QString file = choosePdfFile(window(), QDir::home().filePath(base + QStringLiteral(".pdf")));
-        if (file.isEmpty())
-            cancelled = true;
-        else
-            printer.setOutputFileName(file);
-    }
-
-    if (cancelled) {
-        g_Trace.BugMessage(QStringLiteral("Stampa report annullata"));
-    } else {
+    // for this print only, unless it was asked for before the report was
+    // made.
+    const bool cancelled = !ChooseOutputFile();
+    if (!cancelled) {
         QString failure;
         std::optional<FileWriteError> fileFailure;
         const bool printed = printer.outputFormat() == QPrinter::PdfFormat ? printPdf(printer, failure, fileFailure)
@@ -505,9 +529,8 @@ void CPrintTable::runPrint()
             g_Trace.BugMessage(QStringLiteral("Stampa report non riuscita: ") + failure);
             MsgBox(GetResourceText(kTextPrintFailed, {failure}), MsgBoxStyle::Exclamation, QString(), window());
         }
-        if (askFile)
-            printer.setOutputFileName(QString());
     }
+    ForgetOutputFile();
 
     m_Printing = false;
     emit PrintEnd();

@@ -92,6 +92,14 @@ public:
     void SetLayout(PrintLayoutRecordset &headerLayout, PrintLayoutRecordset &tableLayout);
     void SetReport(ReportRecordset &report);
 
+    // Asks for the PDF file now when the print goes to a PDF printer
+    // without one, for the next print only, so that what is printed can be
+    // read after the user chose. False when the user cancelled (nothing is
+    // to be printed); true otherwise. ForgetOutputFile drops a file asked
+    // for when the print does not start.
+    bool ChooseOutputFile();
+    void ForgetOutputFile();
+
     // Starts the print of what was handed over (ignored while Printing()).
     void StartPrint();
 
@@ -121,6 +129,10 @@ private:
     bool printPdf(const QPrinter &printer, QString &failure, std::optional<FileWriteError> &fileFailure);
     bool printOn(QPrinter &printer, QString &failure);
 
+    // The printer the print goes to now.
+    QPrinter &Printer();
+    // The PDF file was asked for by ChooseOutputFile (for this print only).
+    bool m_FileAsked = false;
     QLabel *m_Status = nullptr;
     QPrinter *m_Printer = nullptr;
     QString m_ExeName;

@@ -2,11 +2,18 @@
 
 #include "ADOConnection.h"
 #include "CTraceCode.h"
-#include "ConfigurationWizard.h"
 #include "ProgramFolder.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <limits>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +24,8 @@ namespace {
 const QString kProgrammi = QStringLiteral("Programmi");
 const QString kNomeProgramma = QStringLiteral("m_NomeProgramma");
 const QString kIDProgramma = QStringLiteral("IDProgramma");
+const QString kCounterTable = QStringLiteral("CounterProgrammi");
+const QString kModInstr = QStringLiteral("CModInstr");
 
 QString Criterion(std::int32_t id)
 {
@@ -35,12 +44,19 @@ bool HasRowOf(const QString &table, std::int32_t id)
 
 ConfigurationArchive::ConfigurationArchive()
 {
-    ADOConnection::SetWriteRunner([this](const std::function<void()> &write) { Write(write); });
+    ADOConnection::SetWriteRunner([this](std::int32_t id, const std::function<void()> &write) { Write(write, id); });
+    ADOConnection::SetLoadRunner([this](std::int32_t id, const std::function<void()> &load) {
+        if (m_LoadsOf && m_LoadsOf->id == id)
+            Act(*m_LoadsOf, ArchiveAct::Read, load);
+        else
+            load();
+    });
 }
 
 ConfigurationArchive::~ConfigurationArchive()
 {
     ADOConnection::SetWriteRunner({});
+    ADOConnection::SetLoadRunner({});
 }
 
 QString ConfigurationArchive::ConnectionText()
@@ -103,7 +119,6 @@ ArchiveLines ConfigurationArchive::OpenAndRead(const QString &file)
         ArchiveLines lines = ReadLines();
         m_ReopenPending = false;
         m_OpenedOnce = true;
-        ++m_Openings;
         return lines;
     } catch (const DatabaseError &failure) {
         // Nothing reads on a closed connection: the list's query goes with
@@ -182,17 +197,21 @@ std::optional<QString> ConfigurationArchive::NameOf(std::int32_t id)
     return row.Value(kNomeProgramma).toString();
 }
 
-void ConfigurationArchive::RequireHeld(const ChosenConfiguration &chosen)
+void ConfigurationArchive::Look(ArchiveAct kind, const ChosenConfiguration *chosen)
 {
     const bool reopened = Refresh();
-    if (NameOf(chosen.id) == chosen.name)
+    // A command that will write is refused before its question or wizard
+    // when the user may not write the file.
+    if (kind == ArchiveAct::Write)
+        RequireWritable();
+    if (chosen == nullptr || Holds(*chosen))
         return;
-    g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen.id));
+    g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen->id));
     // The view shows what the file holds: told already by a new opening,
     // read again otherwise.
     if (!reopened)
         TellLinesAgain();
-    throw NotHeld(chosen);
+    throw NotHeld(*chosen);
 }
 
 void ConfigurationArchive::RequireWritable() const
@@ -212,57 +231,229 @@ void ConfigurationArchive::RequireWritable() const
                         DatabaseFailure::ReadOnly);
 }
 
-void ConfigurationArchive::Write(const std::function<void()> &write)
+void ConfigurationArchive::Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act)
 {
-    // Inside a transaction of the caller the write is part of it.
+    Transact(kind, &chosen, act, chosen.id);
+}
+
+void ConfigurationArchive::Write(const std::function<void()> &write, std::int32_t stores)
+{
+    Transact(ArchiveAct::Write, nullptr, write, stores);
+}
+
+void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *chosen,
+                                    const std::function<void()> &act, std::int32_t stores)
+{
+    // Inside a caller's transaction the act is part of it: that transaction
+    // looked at the file and holds its lock, and its end is the caller's.
     if (g_Connection.TransactionLevel() > 0) {
-        write();
+        if (chosen != nullptr && !Holds(*chosen))
+            throw NotHeld(*chosen);
+        act();
         return;
     }
+    const bool writes = kind == ArchiveAct::Write;
     for (bool again = false;; again = true) {
         Refresh();
-        ADOTransaction transaction(g_Connection);
+        ADOTransaction transaction(g_Connection, writes ? ADOConnection::TransactionKind::Write
+                                                        : ADOConnection::TransactionKind::Read);
+        // A read transaction takes its lock with its first read: the check.
+        const bool held = chosen == nullptr || Holds(*chosen);
         // Another program may have changed the file between the look and
-        // the lock: the write goes to the file as it is now.
+        // the lock: the act goes to the file as it is now.
         if (!again && g_Connection.FileChanged()) {
             transaction.Rollback();
             Reopen();
             continue;
         }
-        write();
+        if (!held) {
+            transaction.Rollback();
+            g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen->id));
+            TellLinesAgain();
+            throw NotHeld(*chosen);
+        }
+        // Its owner may have taken writing away while a question or a
+        // wizard was up: the open connection could still write.
+        if (writes)
+            RequireWritable();
+        act();
+        std::optional<QByteArray> instrumentRows;
+        std::vector<std::int32_t> forgotten;
+        if (writes) {
+            if (stores == kInstrumentIDProgramma)
+                instrumentRows = InstrumentRows();
+            // Once the write's own rows are in, so that a leftover id the
+            // file handed out again to this very configuration stays.
+            for (const std::int32_t id : m_LeftoverCounterRows)
+                if (DeleteCounterRow(id))
+                    forgotten.push_back(id);
+        }
         transaction.Commit();
+        std::erase_if(m_LeftoverCounterRows, [&](std::int32_t id) {
+            return std::find(forgotten.begin(), forgotten.end(), id) != forgotten.end();
+        });
+        if (writes && !g_Connection.AtItsPath()) {
+            // Another file was renamed over the path during the write: the
+            // change is in the file moved away. The user learns it, and the
+            // list shows what the file at the path holds.
+            g_Trace.BugMessage(QStringLiteral("Archivio sostituito durante la scrittura: ") +
+                               g_Connection.DataSource());
+            try {
+                Reopen();
+            } catch (const DatabaseError &e) {
+                g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
+            }
+            throw DatabaseError(QStringLiteral("The database file was replaced during a write"),
+                                DatabaseFailure::Replaced);
+        }
+        if (instrumentRows)
+            m_StoredInstrumentRows = std::move(instrumentRows);
         return;
     }
 }
 
+void ConfigurationArchive::WithLoadsOf(const ChosenConfiguration &chosen, const std::function<void()> &run)
+{
+    struct Restore {
+        std::optional<ChosenConfiguration> &slot;
+        std::optional<ChosenConfiguration> outer;
+        ~Restore() { slot = std::move(outer); }
+    } restore{m_LoadsOf, std::exchange(m_LoadsOf, chosen)};
+    run();
+}
+
+bool ConfigurationArchive::Holds(const ChosenConfiguration &chosen)
+{
+    if (chosen.id != kInstrumentIDProgramma)
+        return NameOf(chosen.id) == chosen.name;
+    // The setup read from an instrument: the file holds it when its rows
+    // are those this program stored, read as one.
+    if (!m_StoredInstrumentRows)
+        return false;
+    if (g_Connection.TransactionLevel() > 0)
+        return InstrumentRows() == *m_StoredInstrumentRows;
+    ADOTransaction reading(g_Connection, ADOConnection::TransactionKind::Read);
+    const bool same = InstrumentRows() == *m_StoredInstrumentRows;
+    reading.Commit();
+    return same;
+}
+
+QByteArray ConfigurationArchive::InstrumentRows()
+{
+    // Every table of configuration rows (a column IDProgramma) but the
+    // counter, in name order, its rows of configuration 2 in row order.
+    const QSqlDatabase db = QSqlDatabase::database(g_Connection.QtConnectionName(), false);
+    QStringList tables;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            throw g_Connection.Failure(QStringLiteral("sqlite_master"), q.lastError());
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    for (const QString &table : tables) {
+        if (table == kCounterTable || !ADOConnection::IsPlainIdentifier(table))
+            continue;
+        // A table without the column holds no configuration's rows.
+        if (!db.record(table).contains(kIDProgramma))
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY rowid")
+                        .arg(ADOConnection::Quoted(table), kIDProgramma)
+                        .arg(kInstrumentIDProgramma)))
+            throw g_Connection.Failure(table, q.lastError());
+        out << table;
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            for (int i = 0; i < record.count(); ++i)
+                out << record.value(i);
+        }
+    }
+    return rows;
+}
+
+std::int32_t ConfigurationArchive::DrawNewID()
+{
+    std::int32_t id = -1;
+    Write([&] {
+        ADORecordset counter;
+        counter.OpenForAdding(kCounterTable, g_Connection);
+        counter.AddNew();
+        counter.Update();
+        const QVariant value = counter.Value(kIDProgramma);
+        counter.Close();
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        if (!ok || number <= 0 || number > std::numeric_limits<std::int32_t>::max())
+            throw DatabaseError(QStringLiteral("CounterProgrammi: numero di configurazione non valido"),
+                                DatabaseFailure::Damaged);
+        id = static_cast<std::int32_t>(number);
+    });
+    // The file handed the id out again (an older copy of it came back): it
+    // is the new configuration's now, no leftover.
+    std::erase(m_LeftoverCounterRows, id);
+    return id;
+}
+
 std::int32_t ConfigurationArchive::OwnNewID(std::int32_t drawn)
 {
-    if (drawn != kInstrumentIDProgramma && drawn > 0 && HasRowOf(QStringLiteral("CounterProgrammi"), drawn) &&
-        !HasRowOf(QStringLiteral("CModInstr"), drawn))
+    if (drawn != kInstrumentIDProgramma && drawn > 0 && HasRowOf(kCounterTable, drawn) && !HasRowOf(kModInstr, drawn))
         return drawn;
     // The id was drawn in another file (one that was at the path when the
     // command started): this file's counter hands out its own.
-    const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t id = DrawNewID();
     g_Trace.BugMessage(QStringLiteral("Numero di configurazione ") + QString::number(drawn) +
                        QStringLiteral(" non di questo archivio; nuovo numero ") + QString::number(id));
     return id;
+}
+
+bool ConfigurationArchive::GiveBackNewID(std::int32_t id)
+{
+    try {
+        // On the file at the path, opened anew when it must be: a file put
+        // back while the wizard was up gives its row back now.
+        Write([this, id] { DeleteCounterRow(id); });
+        return true;
+    } catch (const DatabaseError &e) {
+        // The id stays unique whatever happens to its row: the row only has
+        // to go some time, with a later write.
+        g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
+                           QStringLiteral(" non cancellata: ") + e.Description());
+        if (std::find(m_LeftoverCounterRows.begin(), m_LeftoverCounterRows.end(), id) == m_LeftoverCounterRows.end())
+            m_LeftoverCounterRows.push_back(id);
+        return false;
+    }
+}
+
+bool ConfigurationArchive::DeleteCounterRow(std::int32_t id)
+{
+    if (id == kInstrumentIDProgramma)
+        return true;
+    // The file at the path may not be the one the id was drawn in: a row a
+    // configuration of this file uses is its own.
+    if (HasRowOf(kModInstr, id)) {
+        g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
+                           QStringLiteral(" di una configurazione: non cancellata"));
+        return true;
+    }
+    const QString criterion = Criterion(id);
+    ADORecordset counter;
+    counter.Open(kCounterTable, g_Connection, criterion);
+    if (counter.Eof())
+        return false;
+    counter.Delete();
+    counter.Close();
+    return true;
 }
 
 void ConfigurationArchive::Delete(const ChosenConfiguration &chosen)
 {
     if (chosen.id < 0 || chosen.id == kInstrumentIDProgramma)
         return;
-    bool held = true;
-    Write([&] {
-        held = NameOf(chosen.id) == chosen.name;
-        if (held)
-            g_Connection.ExecuteProcedure(QStringLiteral("Canc_Programma"), {QVariant(chosen.id)});
-    });
-    if (!held) {
-        g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen.id));
-        TellLinesAgain();
-        throw NotHeld(chosen);
-    }
+    Act(chosen, ArchiveAct::Write,
+        [&] { g_Connection.ExecuteProcedure(QStringLiteral("Canc_Programma"), {QVariant(chosen.id)}); });
     Requery();
     if (m_View)
         m_View->ConfigurationDeleted(chosen.id);
@@ -291,11 +482,6 @@ void ConfigurationArchive::TellLinesAgain()
         return;
     m_rsProgrammi.Requery();
     TellReopened(ReadLines());
-}
-
-bool ConfigurationArchive::StillTheFileOf(std::uint64_t openings) const
-{
-    return openings == m_Openings && g_Connection.IsOpen() && !g_Connection.FileChanged();
 }
 
 void ConfigurationArchive::StandOn(std::int32_t id)

@@ -2,6 +2,7 @@
 #include "ADORecordset.h"
 #include "DatabaseError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -40,29 +41,45 @@ public:
     virtual void ConfigurationDeleted(std::int32_t id) = 0;
 };
 
+// What an act does with the file: reads it (Export, Print's report, a
+// transfer's load of the configuration it sends) or writes it (Delete,
+// Modify's store).
+enum class ArchiveAct { Read, Write };
+
 // The archive of configurations: the one owner of the database
 // connection's opening and reopening (g_Connection), of the failure kinds
-// of an opening, of the rows of the query "Programmi", and of the identity
-// of the file it opened.
+// of an opening, of the rows of the query "Programmi", of the counter of
+// configuration ids, and of the identity of the file it opened.
 //
 // The rule it keeps for every command: a command acts on the configuration
-// the user chose for it, in the file now at the path, or on none. Before
-// any question, wizard, file dialog or write, Refresh opens the file at the
-// path anew when it is not the one this connection last saw (moved away,
-// replaced, copied over in place, written by another program, or left by a
-// failure that may pass); just before each act, RequireHeld checks that
-// this file holds the chosen configuration under its id and name; the
-// writes run in one transaction on that file (Write), and a new
-// configuration's rows go in under a counter row of that very file
-// (OwnNewID). Every change is told to the view, so the list is the file's.
+// the user chose for it, in the file now at the path, or on none. The rule
+// lives here, in two calls every command makes:
+// - Look, before any question, wizard or file dialog: the file at the path
+//   opened anew when it is not the one this connection last saw (moved
+//   away, replaced, copied over in place, written by another program, or
+//   left by a failure that may pass), the user allowed to write it when the
+//   command will, and the chosen configuration held by it;
+// - Act, the act itself: one transaction on the file at the path, in which
+//   the chosen configuration is checked to be held (and the file to be
+//   writable, for a write) before the act runs; after the commit the path
+//   is looked at once more, so a file renamed over it during the act is
+//   told (DatabaseFailure::Replaced), not passed over.
+// A store that no user chose a configuration for (New, Import, the setup
+// read from an instrument, its archived copy) runs as Write, the same
+// transaction without the check; a new configuration's rows go in under a
+// counter row of that very file (OwnNewID). Every change is told to the
+// view, so the list is the file's.
 //
-// Configuration 2 (the instrument's read-back) is never listed.
+// Configuration 2 (the instrument's read-back) is never listed. As a
+// chosen configuration it stands for the setup this program last stored
+// as configuration 2 (InstrumentSetup): the file holds it when its rows
+// are those stored.
 class ConfigurationArchive {
 public:
     static constexpr std::int32_t kInstrumentIDProgramma = 2;
 
-    // Installs Write as the connection's write runner (a store made deep in
-    // a transfer, such as the setup read from an instrument, goes through it).
+    // Installs Write and the read act as the connection's write and load
+    // runners (a store or load made deep in a transfer goes through them).
     ConfigurationArchive();
     ~ConfigurationArchive();
     ConfigurationArchive(const ConfigurationArchive &) = delete;
@@ -94,47 +111,70 @@ public:
     // must be (NeedsReopening), the view told the lines. True when it was
     // opened anew. DatabaseError on failure (the view told it is closed).
     bool Refresh();
-    // A new opening now, whatever the state; the view told. DatabaseError
-    // on failure.
-    void Reopen();
 
     // The name of configuration id in the file open now; nothing when the
     // file holds none (configuration 2 is never one).
     std::optional<QString> NameOf(std::int32_t id);
-    // Refresh, then the file at the path must hold the chosen configuration
-    // under its id and name. When it does not, the view is told what the
-    // file holds and a DatabaseError NotInArchive placed in the chosen
-    // configuration is thrown.
-    void RequireHeld(const ChosenConfiguration &chosen);
-    // The file and its folder (its journal goes there) may be written by
-    // this user; DatabaseError ReadOnly otherwise. One look at each, so a
-    // command that would store is refused before its question or wizard.
-    void RequireWritable() const;
 
-    // Runs write in one write transaction on the file at the path (opened
-    // anew first when it must be; a file changed between that look and the
-    // transaction's lock is opened anew and the write starts again). The
-    // write's own DatabaseError leaves nothing of it stored.
-    void Write(const std::function<void()> &write);
-    // Inside a write transaction: the id a new configuration's rows go in
-    // under. The drawn id when its counter row is in this file and no
-    // configuration uses it; otherwise an id drawn anew in this file, so
-    // that no id is ever handed out twice.
-    std::int32_t OwnNewID(std::int32_t drawn);
-    // The chosen configuration deleted, its check and its delete in one
-    // transaction ("Canc_Programma"); the view told. Configuration 2 is
-    // never deleted. DatabaseError on failure (NotInArchive: not held).
+    // ---- The rule of every command ------------------------------------
+    // Before a command's question, wizard or file dialog: Refresh; for a
+    // command that will write, the file and its folder writable by this
+    // user (DatabaseError ReadOnly, or NoAccess when the file may not even
+    // be read); with a chosen configuration, the file holds it (otherwise
+    // the view is told what the file holds and NotHeld(chosen) is thrown).
+    void Look(ArchiveAct kind, const ChosenConfiguration *chosen = nullptr);
+    // The command's act on the chosen configuration, in one transaction
+    // (of kind) on the file at the path: opened anew first when it must be,
+    // and again when it changed between that look and the transaction's
+    // lock. Inside it the file must hold chosen (NotHeld otherwise, the
+    // view told, nothing done) and, for a write, be writable by this user;
+    // then act runs and the transaction is committed. A write committed to
+    // a file that another file was renamed over meanwhile is told as
+    // Replaced (the view told what the file at the path holds). The act's
+    // own DatabaseError leaves nothing of it stored.
+    void Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act);
+    // A store no user chose a configuration for: Act's write transaction
+    // without the check of a chosen configuration. stores is the id the
+    // write stores, when known (configuration 2's rows are then noted as
+    // the instrument setup stored). Inside a caller's transaction the write
+    // is part of it.
+    void Write(const std::function<void()> &write, std::int32_t stores = -1);
+    // Runs run (a transfer window) with every load of chosen's
+    // configuration made below it (ADOConnection::RunLoad) as a read Act
+    // on chosen, so what a transfer sends is the configuration chosen, read
+    // from the file at the path when it is read.
+    void WithLoadsOf(const ChosenConfiguration &chosen, const std::function<void()> &run);
+    // Configuration 2 as a chosen configuration: the setup this program
+    // last stored as configuration 2 in this run.
+    static ChosenConfiguration InstrumentSetup() { return {kInstrumentIDProgramma, QString()}; }
+
+    // ---- Configurations ---------------------------------------------------
+    // The chosen configuration deleted ("Canc_Programma"), an Act of its
+    // own; the view told. Configuration 2 is never deleted. DatabaseError on
+    // failure (NotInArchive: not held).
     void Delete(const ChosenConfiguration &chosen);
     // After a configuration's rows were committed: the view told its line as
     // stored (read from the file). Nothing when the file holds none.
     void TellStored(std::int32_t id);
 
-    // Counts the good openings: a number that changes whenever another
-    // opening serves the archive (perhaps of another file).
-    std::uint64_t Openings() const { return m_Openings; }
-    // What was stored when the count was openings is in the file at the
-    // path: the same opening serves, and nobody changed the file since.
-    bool StillTheFileOf(std::uint64_t openings) const;
+    // ---- The counter of configuration ids ---------------------------------
+    // A new id: a "CounterProgrammi" row added in the file at the path (the
+    // database numbers it: never 2, never reused), in a write of its own or
+    // as part of the caller's transaction. DatabaseError on failure.
+    std::int32_t DrawNewID();
+    // Inside a write transaction: the id a new configuration's rows go in
+    // under. The drawn id when its counter row is in this file and no
+    // configuration uses it; otherwise an id drawn anew in this file, so
+    // that no id is ever handed out twice.
+    std::int32_t OwnNewID(std::int32_t drawn);
+    // Gives back the counter row of a New that ended without its
+    // configuration, on the file at the path; an id without a row, 2, and
+    // the id of a configuration the file holds change nothing. When the
+    // database does not let the row go, the failure is traced and false is
+    // answered: the row is kept in mind for the run and deleted by every
+    // write here once it can be (an older copy of the file put back may
+    // bring it back; the id stays unique meanwhile).
+    bool GiveBackNewID(std::int32_t id);
 
     // The rows of "Programmi" (standing on the line the view selects).
     ADORecordset &Recordset() { return m_rsProgrammi; }
@@ -149,10 +189,28 @@ private:
     ArchiveLines ReadLines();
     // A failure of an opening as the user is to read it.
     DatabaseError OpeningFailure(const DatabaseError &e) const;
+    // A new opening now, whatever the state; the view told. DatabaseError
+    // on failure.
+    void Reopen();
     void TellReopened(const ArchiveLines &lines);
     // The list's query run again; the view told the lines it reads now.
     void Requery();
     void TellLinesAgain();
+    // The file and its folder may be written by this user.
+    void RequireWritable() const;
+    // The one transaction of Act and Write.
+    void Transact(ArchiveAct kind, const ChosenConfiguration *chosen, const std::function<void()> &act,
+                  std::int32_t stores);
+    // The file open now holds chosen (a read: inside a transaction, it
+    // takes the transaction's lock).
+    bool Holds(const ChosenConfiguration &chosen);
+    // The rows of configuration 2 in the file open now, as one value.
+    QByteArray InstrumentRows();
+    // The counter row of id deleted when no configuration uses it. True
+    // when the row is done with (deleted now, or a configuration's); false
+    // when the file holds none (an older copy may bring it back).
+    bool DeleteCounterRow(std::int32_t id);
+    void DeleteLeftoverCounterRows();
 
     ArchiveView *m_View = nullptr;
     // The file opened last (empty: the program's).
@@ -162,7 +220,12 @@ private:
     // A good opening was made in this run: a failure after it is one of a
     // file that came to the path, not of the file the program started with.
     bool m_OpenedOnce = false;
-    std::uint64_t m_Openings = 0;
+    // Counter rows of News given up that the database did not let go.
+    std::vector<std::int32_t> m_LeftoverCounterRows;
+    // The rows of configuration 2 as this program last stored them.
+    std::optional<QByteArray> m_StoredInstrumentRows;
+    // The configuration whose loads below WithLoadsOf are read acts.
+    std::optional<ChosenConfiguration> m_LoadsOf;
 };
 
 // The program's archive over g_Connection.

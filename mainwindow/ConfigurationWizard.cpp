@@ -137,34 +137,6 @@ std::optional<ModePlan> PlanOf(std::int32_t mode, std::int32_t idProgramma, cons
     }
 }
 
-// The counter rows of cancelled new configurations that the database did
-// not let go at the time (another program held it, the file was away). They
-// are deleted in the transaction of every id drawn or configuration stored
-// here, and kept in mind for the run: an older copy of the file put back
-// may bring one of them back. A row a configuration uses is never deleted.
-std::vector<std::int32_t> &LeftoverCounterRows()
-{
-    static std::vector<std::int32_t> ids;
-    return ids;
-}
-
-void DeleteLeftoverCounterRows()
-{
-    for (const std::int32_t id : LeftoverCounterRows())
-        ConfigurationWizard::DeleteCounterRow(id);
-}
-
-// Runs write as one transaction on the file at the path (g_Archive.Write),
-// the leftover counter rows deleted in it once its rows are in (so that a
-// leftover id the file handed out again to this very configuration stays).
-void WriteDeletingLeftovers(const std::function<void()> &write)
-{
-    g_Archive.Write([&] {
-        write();
-        DeleteLeftoverCounterRows();
-    });
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -235,69 +207,6 @@ void ConfigurationWizard::m_WizardInstrSetup_AfterShowBackTabs(const QString &cl
 }
 
 // ---------------------------------------------------------------------------
-// The counter of configuration ids
-
-std::int32_t ConfigurationWizard::DrawNewIDProgramma()
-{
-    ADOTransaction transaction(g_Connection);
-    DeleteLeftoverCounterRows();
-    ADORecordset counter;
-    counter.OpenForAdding(kCounterTable, g_Connection);
-    counter.AddNew();
-    counter.Update();
-    const QVariant id = counter.Value(kIDProgramma);
-    counter.Close();
-    bool ok = false;
-    const qlonglong value = id.toLongLong(&ok);
-    if (!ok || value <= 0 || value > std::numeric_limits<std::int32_t>::max())
-        throw DatabaseError(QStringLiteral("CounterProgrammi: numero di configurazione non valido"),
-                            DatabaseFailure::Damaged);
-    transaction.Commit();
-    return static_cast<std::int32_t>(value);
-}
-
-bool ConfigurationWizard::DropNewIDProgramma(std::int32_t id)
-{
-    try {
-        // On the file at the path, opened anew when it must be: a file put
-        // back while the wizard was up gives its row back now.
-        g_Archive.Write([id] { DeleteCounterRow(id); });
-        return true;
-    } catch (const DatabaseError &e) {
-        // The id stays unique whatever happens to its row: the row only has
-        // to go some time, with the next write.
-        g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
-                           QStringLiteral(" non cancellata: ") + e.Description());
-        std::vector<std::int32_t> &leftovers = LeftoverCounterRows();
-        if (std::find(leftovers.begin(), leftovers.end(), id) == leftovers.end())
-            leftovers.push_back(id);
-        return false;
-    }
-}
-
-void ConfigurationWizard::DeleteCounterRow(std::int32_t id)
-{
-    if (id == kInstrumentIDProgramma)
-        return;
-    const QString criterion = kIDProgramma + QLatin1Char('=') + QString::number(id);
-    {
-        ADORecordset configuration;
-        configuration.Open(kModInstr, g_Connection, criterion);
-        if (!configuration.Eof()) {
-            g_Trace.BugMessage(QStringLiteral("Riga del contatore ") + QString::number(id) +
-                               QStringLiteral(" di una configurazione: non cancellata"));
-            return;
-        }
-    }
-    ADORecordset counter;
-    counter.Open(kCounterTable, g_Connection, criterion);
-    counter.Find(criterion);
-    if (!counter.Eof())
-        counter.Delete();
-    counter.Close();
-}
-
-// ---------------------------------------------------------------------------
 // The run
 
 // The pages and data objects of one run, in the order they are added.
@@ -357,7 +266,6 @@ bool ConfigurationWizard::EditNewProgramma(std::int32_t mode, std::int32_t idPro
 {
     g_Trace.BugMessage(QStringLiteral("Inizio EditNewProgramma."));
     m_ArchivedIDProgramma = -1;
-    m_StoredOpening.reset();
     bool result = false;
     {
         auto run = std::make_unique<Run>(m_Owner);
@@ -372,14 +280,15 @@ bool ConfigurationWizard::EditNewProgramma(std::int32_t mode, std::int32_t idPro
     return result;
 }
 
-void ConfigurationWizard::LoadStoredConfiguration(Run &run, std::int32_t idProgramma)
+void ConfigurationWizard::LoadStoredConfiguration(Run &run, const ChosenConfiguration &chosen)
 {
     // Read and checked as one configuration, as every other road reads it:
     // the row of an object that does not apply to its modules never refuses
-    // it.
+    // it. It is read from the file at the path, which must hold the
+    // configuration chosen.
     CCollDatiSetup stored;
-    stored.SetIDProgramma(idProgramma);
-    stored.LoadDataFromADORS();
+    stored.SetIDProgramma(chosen.id);
+    g_Archive.Act(chosen, ArchiveAct::Read, [&] { stored.LoadDataFromADORS(); });
     for (CParameterClassBase *object : std::initializer_list<CParameterClassBase *>{
              &run.modInstr, &run.rangeWP12, &run.rangeMVAHVA, &run.rangeGKP, &run.rangeMVZ, &run.display,
              &run.inOutScale, &run.linearize, &run.inOutScaleB, &run.linearizeB, &run.counterAB, &run.alarm[0],
@@ -427,7 +336,7 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
         plan = PlanOf(mode, idProgramma, listName);
         if (plan) {
             if (plan->loadedId)
-                LoadStoredConfiguration(run, *plan->loadedId);
+                LoadStoredConfiguration(run, ChosenOf(mode, idProgramma, listName));
             wizard.SetCaption(plan->caption);
         }
     } catch (...) {
@@ -451,20 +360,22 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                                                     : LoadResourceString(kTextNothingSaved);
     if (plan && !StoreOfferingRetry(
                     [&] {
-                        std::int32_t stored = mode == kModeInstrument ? kInstrumentIDProgramma : idProgramma;
-                        WriteDeletingLeftovers([&] {
-                            RowCriterion rows = plan->savedRows;
-                            if (mode == kModeNew) {
-                                // The rows go in under a counter row of the
-                                // file they are stored in.
+                        std::int32_t stored = idProgramma;
+                        if (mode == kModeNew) {
+                            // The rows go in under a counter row of the
+                            // file they are stored in.
+                            g_Archive.Write([&] {
                                 stored = g_Archive.OwnNewID(idProgramma);
-                                rows = NewRowCriterion(stored);
-                            } else if (mode == kModeModify) {
-                                CheckChosen(idProgramma);
-                            }
-                            wizard.SaveDataInADORS(rows);
-                        });
-                        m_StoredOpening = g_Archive.Openings();
+                                wizard.SaveDataInADORS(NewRowCriterion(stored));
+                            });
+                        } else if (mode == kModeModify) {
+                            // Only into the configuration the user chose,
+                            // in the file at the path.
+                            g_Archive.Act(ChosenOf(mode, idProgramma, listName), ArchiveAct::Write,
+                                          [&] { wizard.SaveDataInADORS(plan->savedRows); });
+                        } else {
+                            g_Archive.Write([&] { wizard.SaveDataInADORS(plan->savedRows); }, kInstrumentIDProgramma);
+                        }
                         if (mode != kModeInstrument)
                             g_Archive.TellStored(stored);
                     },
@@ -477,15 +388,11 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
     return true;
 }
 
-void ConfigurationWizard::CheckChosen(std::int32_t idProgramma) const
+ChosenConfiguration ConfigurationWizard::ChosenOf(std::int32_t mode, std::int32_t idProgramma, const QString &listName)
 {
-    const std::optional<QString> name = g_Archive.NameOf(idProgramma);
-    if (m_Chosen && (m_Chosen->id != idProgramma || name != m_Chosen->name))
-        throw ConfigurationArchive::NotHeld(*m_Chosen);
-    if (!name)
-        throw DatabaseError(QStringLiteral("Programma non trovato con il criterio:IDProgramma=") +
-                                QString::number(idProgramma),
-                            DatabaseFailure::NotInArchive);
+    // Mode 2 works on the setup this program stored from the instrument.
+    return mode == kModeInstrument ? ConfigurationArchive::InstrumentSetup()
+                                   : ChosenConfiguration{idProgramma, listName};
 }
 
 void ConfigurationWizard::ArchiveInstrumentSetup()
@@ -496,8 +403,8 @@ void ConfigurationWizard::ArchiveInstrumentSetup()
     StoreOfferingRetry(
         [this] {
             std::int32_t id = -1;
-            WriteDeletingLeftovers([&] {
-                id = DrawNewIDProgramma();
+            g_Archive.Write([&] {
+                id = g_Archive.DrawNewID();
                 m_WizardInstrSetup->SaveDataInADORS(NewRowCriterion(id));
             });
             m_ArchivedIDProgramma = id;

@@ -20,17 +20,20 @@ class QWidget;
 //
 // What FMain calls
 // ----------------
-// New (mnuAddProgramma): an id drawn (DrawNewIDProgramma), the wizard in
+// New (mnuAddProgramma): an id drawn (g_Archive.DrawNewID), the wizard in
 // mode 0 on it; when it stored, the rows went in under the drawn id, or
 // under one drawn anew in the file the save found at the path; when it did
-// not, DropNewIDProgramma(drawn).
-// Modify (mnuEditProgramma, double click): SetChosenConfiguration(the
-// selected line's id and name), the wizard in mode 1 on that id.
+// not, g_Archive.GiveBackNewID(drawn).
+// Modify (mnuEditProgramma, double click): the wizard in mode 1 on the
+// selected line's id and name (the configuration chosen): it is loaded and
+// stored by acts of the archive on it, so only into that configuration in
+// the file at the path.
 // Modify instrument parameters (after the read into configuration 2): the
-// wizard in mode 2; ArchivedIDProgramma() is the copy the user archived.
+// wizard in mode 2 on the setup the read stored; ArchivedIDProgramma() is
+// the copy the user archived.
 // Every configuration stored is told to the archive's view (g_Archive) as
 // its transaction is committed, so its line is listed with no user time
-// between.
+// between. The wizard asks the archive for ids; it keeps no counter.
 //
 // EditNewProgramma(mode, idProgramma, listName) returns true when the wizard
 // ended with End and the configuration was stored (mode 0: new rows under
@@ -103,38 +106,12 @@ public:
     // The context of the pages' current contents.
     static PageContext ReadPageContext(const CWizardTabs::DialogCollection &dialogs);
 
-    // Adds a row to "CounterProgrammi" on g_Connection: the database numbers
-    // it (never 2, never reused). Returns its IDProgramma. DatabaseError on
-    // failure. The counter rows DropNewIDProgramma kept go in the same
-    // transaction.
-    static std::int32_t DrawNewIDProgramma();
-    // Deletes the "CounterProgrammi" row of id (the counter row of a new
-    // configuration that was cancelled); an id without a row, 2, and the id
-    // of a configuration the file holds (the file at the path may not be
-    // the one the id was drawn in) change nothing. DatabaseError on failure.
-    static void DeleteCounterRow(std::int32_t id);
-    // DeleteCounterRow for the id of a New that ended without its
-    // configuration. When the database does not let the row go (another
-    // program holds it), the failure is traced and false is answered: the
-    // row is kept in mind for the run and deleted with every id drawn or
-    // configuration stored here (an older copy of the file put back may
-    // bring it back; the id stays unique meanwhile).
-    static bool DropNewIDProgramma(std::int32_t id);
-
     // owner: the window the pages and boxes belong to.
     explicit ConfigurationWizard(QWidget *owner = nullptr);
     ~ConfigurationWizard() override;
 
     bool EditNewProgramma(std::int32_t mode, std::int32_t idProgramma, const QString &listName);
     std::int32_t ArchivedIDProgramma() const { return m_ArchivedIDProgramma; }
-    // Mode 2: the configuration stored at End is in the file at the path
-    // still (no other file came there since, at the archive question for
-    // one): only then is it the edited setup that a write sends.
-    bool StoredSetupStillAtThePath() const { return m_StoredOpening && g_Archive.StillTheFileOf(*m_StoredOpening); }
-    // Mode 1 stores only when the file at the path holds this configuration
-    // under its id and name (the user's choice); without it, under its id.
-    void SetChosenConfiguration(const ChosenConfiguration &chosen) { m_Chosen = chosen; }
-
     // The handlers of m_WizardInstrSetup's events. Next: a page that does not
     // apply moves index one further; a page that applies first takes the
     // context values from the pages before it. Back: a page that does not
@@ -148,13 +125,14 @@ private:
     struct Run;
 
     bool RunWizard(Run &run, std::int32_t mode, std::int32_t idProgramma, const QString &listName);
-    // The stored configuration idProgramma, loaded through the setup
-    // collection (CCollDatiSetup::LoadDataFromADORS), into the run's objects.
-    static void LoadStoredConfiguration(Run &run, std::int32_t idProgramma);
+    // The stored configuration chosen, loaded through the setup collection
+    // (CCollDatiSetup::LoadDataFromADORS) into the run's objects, in a read
+    // act of the archive on it.
+    static void LoadStoredConfiguration(Run &run, const ChosenConfiguration &chosen);
+    // The configuration a run of mode works on: the one chosen (its id and
+    // the list's name), or the instrument's setup for mode 2.
+    static ChosenConfiguration ChosenOf(std::int32_t mode, std::int32_t idProgramma, const QString &listName);
     void ArchiveInstrumentSetup();
-    // Inside the save's transaction of mode 1: the file holds the
-    // configuration the user chose (DatabaseError NotInArchive otherwise).
-    void CheckChosen(std::int32_t idProgramma) const;
     // Runs store (one transaction); on a failure that may pass
     // (DatabaseError::MayPass), the box with Retry and Cancel, store again on Retry. True once it stored;
     // false after Cancel or any other failure (told with outcome).
@@ -164,7 +142,4 @@ private:
     QPointer<QWidget> m_Owner;
     std::unique_ptr<CWizardTabs> m_WizardInstrSetup;
     std::int32_t m_ArchivedIDProgramma = -1;
-    std::optional<ChosenConfiguration> m_Chosen;
-    // The archive's opening the configuration was stored in.
-    std::optional<std::uint64_t> m_StoredOpening;
 };

@@ -177,6 +177,7 @@ FMain::FMain(QWidget *parent) : QMainWindow(parent)
     connect(PrintTable, &CPrintTable::PrintEnd, this, Guarded(&FMain::PrintTable_PrintEnd));
     connect(lvProgrammi, &QListWidget::currentRowChanged, this, Guarded(&FMain::lvProgrammi_Click));
     connect(lvProgrammi, &QListWidget::itemDoubleClicked, this, Guarded(&FMain::mnuEditProgramma_Click));
+    connect(lvProgrammi, &QListWidget::itemSelectionChanged, this, &FMain::KeepLineHighlighted);
 
     // Made with the window, so it is shown with it (a child created during
     // the first show would stay hidden).
@@ -284,6 +285,7 @@ void FMain::AddProgramToList(const QString &name, std::int32_t id)
 {
     auto *item = new QListWidgetItem(name, lvProgrammi);
     item->setData(Qt::UserRole, id);
+    m_LineOf.insert(id, item);
     lvProgrammi->setCurrentItem(item);
 }
 
@@ -292,8 +294,10 @@ void FMain::UpdateProgramInList(const QString &name, std::int32_t id)
     QListWidgetItem *item = lvProgrammi->currentItem();
     if (!item)
         return;
+    m_LineOf.remove(item->data(Qt::UserRole).toInt());
     item->setText(name);
     item->setData(Qt::UserRole, id);
+    m_LineOf.insert(id, item);
 }
 
 void FMain::RemoveProgramFromList()
@@ -305,7 +309,7 @@ void FMain::RemoveProgramFromList()
         // Removing moves Qt's current line on its own; only the line chosen
         // below counts as selected.
         const QSignalBlocker block(lvProgrammi);
-        delete lvProgrammi->takeItem(i);
+        DeleteLine(i);
         lvProgrammi->setCurrentRow(-1);
     }
     if (i >= lvProgrammi->count())
@@ -464,7 +468,7 @@ void FMain::ConfigurationDeleted(std::int32_t id)
             RemoveProgramFromList();
         } else {
             const QSignalBlocker block(lvProgrammi);
-            delete lvProgrammi->takeItem(row);
+            DeleteLine(row);
         }
     }
     StandOnSelectedRow();
@@ -473,12 +477,31 @@ void FMain::ConfigurationDeleted(std::int32_t id)
 
 int FMain::RowOf(std::int32_t id) const
 {
-    if (id < 0)
-        return -1;
-    for (int i = 0; i < lvProgrammi->count(); ++i)
-        if (lvProgrammi->item(i)->data(Qt::UserRole).toInt() == id)
-            return i;
-    return -1;
+    const auto line = m_LineOf.constFind(id);
+    return line == m_LineOf.constEnd() ? -1 : lvProgrammi->row(*line);
+}
+
+void FMain::DeleteLine(int row)
+{
+    QListWidgetItem *item = lvProgrammi->takeItem(row);
+    if (item == nullptr)
+        return;
+    m_LineOf.remove(item->data(Qt::UserRole).toInt());
+    delete item;
+}
+
+void FMain::KeepLineHighlighted()
+{
+    // A list box: while it has lines one of them is highlighted, and the
+    // commands act on it. A click on the list's empty part, or a control
+    // click on the highlighted line, takes the highlight away in a list
+    // view; here the current line keeps it.
+    if (lvProgrammi->count() == 0 || !lvProgrammi->selectedItems().isEmpty())
+        return;
+    QListWidgetItem *item = lvProgrammi->currentItem();
+    if (item == nullptr)
+        item = lvProgrammi->item(0);
+    lvProgrammi->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
 void FMain::StandOnSelectedRow()
@@ -490,10 +513,13 @@ void FMain::ShowProgramLines(const ArchiveLines &lines, bool takeEach)
 {
     const QSignalBlocker block(lvProgrammi);
     lvProgrammi->clear();
+    m_LineOf.clear();
+    m_LineOf.reserve(static_cast<qsizetype>(lines.size()));
     for (const ArchiveLine &line : lines) {
         auto *item = new QListWidgetItem(line.name);
         item->setData(Qt::UserRole, line.id);
         lvProgrammi->addItem(item);
+        m_LineOf.insert(line.id, item);
         if (takeEach)
             TakeSelectedID(line.id);
     }
@@ -787,8 +813,8 @@ void FMain::RunCommand(const std::function<void()> &command)
 
 ChosenConfiguration FMain::Chosen() const
 {
-    const int row = RowOf(m_CurrentIDProgramma);
-    return {m_CurrentIDProgramma, row >= 0 ? lvProgrammi->item(row)->text() : SelectedProgramName()};
+    // The highlighted line: between commands its id is the current one.
+    return {SelectedID(), SelectedProgramName()};
 }
 
 void FMain::TellFailure(const DatabaseError &e)
@@ -799,11 +825,9 @@ void FMain::TellFailure(const DatabaseError &e)
 bool FMain::BringArchiveUp(bool writes)
 {
     try {
-        g_Archive.Refresh();
         // A command that stores is refused before its question, wizard or
         // file dialog when the user may not write the file.
-        if (writes)
-            g_Archive.RequireWritable();
+        g_Archive.Look(writes ? ArchiveAct::Write : ArchiveAct::Read);
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
@@ -831,7 +855,7 @@ bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
     if (!BringArchiveUp(writes))
         return false;
     try {
-        g_Archive.RequireHeld(chosen);
+        g_Archive.Look(ArchiveAct::Read, &chosen);
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Comando non eseguito: ") + e.Description());
@@ -857,8 +881,6 @@ bool FMain::EditNewProgramma(std::int32_t mode, const ChosenConfiguration &chose
         return true;
     }
     ConfigurationWizard wizard(this);
-    if (mode == ConfigurationWizard::kModeModify)
-        wizard.SetChosenConfiguration(chosen);
     return wizard.EditNewProgramma(mode, chosen.id, chosen.name);
 }
 
@@ -869,7 +891,7 @@ void FMain::mnuAddProgramma_Click()
             return;
         std::int32_t drawn = -1;
         try {
-            drawn = ConfigurationWizard::DrawNewIDProgramma();
+            drawn = g_Archive.DrawNewID();
         } catch (const DatabaseError &e) {
             TellFailure(e);
             return;
@@ -885,7 +907,7 @@ void FMain::mnuAddProgramma_Click()
             // row the database does not let go now goes with the next write;
             // there is nothing for the user to do again.
             g_Trace.BugMessage(QStringLiteral("Annullata nuova configurazione"));
-            if (!ConfigurationWizard::DropNewIDProgramma(drawn))
+            if (!g_Archive.GiveBackNewID(drawn))
                 MsgBox(LoadResourceString(ConfigurationWizard::kTextNotCreated),
                        MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly, QString(), this);
         }
@@ -1011,8 +1033,7 @@ void FMain::mnuPrint_Click()
         const ChosenConfiguration chosen = Chosen();
         if (!StillHeld(chosen, false, [](const QString &kind) { return GetResourceText(kTextNotPrinted, {kind}); }))
             return;
-        PrintCommands::PrintReport(this, *PrintTable, chosen.id, Option(), m_rsHeaderLayout, m_rsTableLayout,
-                                   m_rsReport);
+        PrintCommands::PrintReport(this, *PrintTable, chosen, Option(), m_rsHeaderLayout, m_rsTableLayout, m_rsReport);
     });
 }
 

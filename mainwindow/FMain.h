@@ -6,6 +6,7 @@
 #include "PrintLayoutRecord.h"
 #include "ReportRecordset.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@ class TransferCommands;
 class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QToolBar;
 
@@ -228,6 +230,10 @@ private:
     void LoadProgramList(const ArchiveLines &lines);
     // The row of the line of id; -1 when none.
     int RowOf(std::int32_t id) const;
+    // The line at row taken out of the list and deleted.
+    void DeleteLine(int row);
+    // The current line highlighted again when nothing is (a list box).
+    void KeepLineHighlighted();
     // The id of the selected line; -1 when none is selected.
     std::int32_t SelectedID() const;
     // The rows of "Programmi" stand on the selected line.
@@ -281,6 +287,9 @@ private:
 
     CStatusBarHelp *m_StatusBarHelp = nullptr;
     std::int32_t m_CurrentIDProgramma = -1;
+    // Each line by its configuration's id, so a command finds its line
+    // without reading the whole list.
+    QHash<std::int32_t, QListWidgetItem *> m_LineOf;
     bool m_Loading = false;
     bool m_Loaded = false;
     std::unique_ptr<CCommConfig> m_CommConfigSetup;

@@ -1,6 +1,7 @@
 #include "PrintCommands.h"
 
 #include "CCollDatiSetup.h"
+#include "ConfigurationArchive.h"
 #include "CPrintDlg.h"
 #include "CTraceCode.h"
 #include "CVersion.h"
@@ -76,15 +77,22 @@ void BuildReport(std::int32_t idProgramma, ReportRecordset &report)
     }
 }
 
-bool PrintReport(QWidget *owner, CPrintTable &printTable, std::int32_t idProgramma, const COption &option,
+bool PrintReport(QWidget *owner, CPrintTable &printTable, const ChosenConfiguration &chosen, const COption &option,
                  PrintLayoutRecordset &headerLayout, PrintLayoutRecordset &tableLayout, ReportRecordset &report)
 {
     if (printTable.Printing())
         return false;
+    // A PDF file is asked for first: the report is then read from the file
+    // at the path as it is after the user chose, in a read act on the
+    // configuration chosen.
+    if (!printTable.ChooseOutputFile())
+        return false;
+    const std::int32_t idProgramma = chosen.id;
     try {
         PrepareReportForms(headerLayout, tableLayout);
-        BuildReport(idProgramma, report);
+        g_Archive.Act(chosen, ArchiveAct::Read, [&] { BuildReport(idProgramma, report); });
     } catch (const std::exception &e) {
+        printTable.ForgetOutputFile();
         const QString description = QString::fromUtf8(e.what());
         g_Trace.BugMessage(QStringLiteral("Report non creato per IDProgramma=%1: ").arg(idProgramma) + description);
         headerLayout.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "COption.h"
+#include "ConfigurationArchive.h"
 #include "CPrintTable.h"
 #include "PrintLayoutRecord.h"
 #include "ReportRecordset.h"
@@ -22,7 +23,7 @@ class QWidget;
 // - File menu opening:  mnuPrint enabled = there are configurations and
 //                       !PrintTable->Printing(); mnuPrinterSetup enabled =
 //                       !PrintTable->Printing().
-// - mnuPrint:           PrintReport(this, *PrintTable, m_CurrentIDProgramma,
+// - mnuPrint:           PrintReport(this, *PrintTable, the chosen configuration,
 //                       *m_Option, m_rsHeaderLayout, m_rsTableLayout,
 //                       m_rsReport);
 // - PrintEnd (event 9): PrintTableEnded(*lvProgrammi, *PrintTable,
@@ -54,14 +55,17 @@ void PrepareReportForms(PrintLayoutRecordset &headerLayout, PrintLayoutRecordset
 // hold the heading rows only).
 void BuildReport(std::int32_t idProgramma, ReportRecordset &report);
 
-// Print (mnuPrint): the layouts, the report of idProgramma, the six print
-// options and the recordsets handed to printTable in that order, then the
-// print started; the renderer prints on the next turn of the event loop and
+// Print (mnuPrint): on a PDF printer without a file, the file asked for
+// first (nothing happens when the user cancels); then the layouts, the
+// report of the configuration chosen (read in an act of the archive on it:
+// one the file at the path no longer holds is told, 1100, and not printed),
+// the six print options and the recordsets handed to printTable in that
+// order, then the print started; the renderer prints on the next turn of the event loop and
 // emits PrintEnd. A configuration that cannot be read shows message 688
 // (owner as the parent; a failure of the database named by its kind,
 // DatabaseErrorText) and prints nothing. Nothing happens while
 // printTable is printing. Returns true when the print was started.
-bool PrintReport(QWidget *owner, CPrintTable &printTable, std::int32_t idProgramma, const COption &option,
+bool PrintReport(QWidget *owner, CPrintTable &printTable, const ChosenConfiguration &chosen, const COption &option,
                  PrintLayoutRecordset &headerLayout, PrintLayoutRecordset &tableLayout, ReportRecordset &report);
 
 // The end of a print (the renderer's PrintEnd): the list is shown again,

@@ -10,6 +10,7 @@
 #include "CTraceCode.h"
 #include "CWizardTabs.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorText.h"
 #include "ExchangeFile.h"
 #include "FAuxProgSetup.h"
 #include "FileWriteErrorText.h"
@@ -44,7 +45,6 @@ constexpr std::int32_t kTextImportRefused = 802;
 constexpr std::int32_t kTextExportFailed = 803;
 constexpr std::int32_t kTextNotExported = 1070;
 constexpr std::int32_t kTextNotImported = 1071;
-constexpr std::int32_t kTextEditedSetupReplaced = 1101;
 constexpr std::int32_t kTextNoName = 383;
 constexpr std::int32_t kTextNameNotHeld = 1080;
 // The same two, when a value the configuration's rules refuse is the cause.
@@ -87,17 +87,6 @@ void Guarded(QWidget *owner, const QString &what, Command command)
 
 // A file the import refused: its transaction is rolled back.
 struct RefusedImport {};
-
-// Just before a command's act: the file at the path holds the configuration
-// the user chose (DatabaseError NotInArchive otherwise). Without a name
-// (a caller that knows the id only) the file is only brought up to date.
-void RequireChosen(const ChosenConfiguration &chosen)
-{
-    if (chosen.name.isNull())
-        g_Archive.Refresh();
-    else
-        g_Archive.RequireHeld(chosen);
-}
 
 // The interface chosen on the communication page as it stands now.
 std::int16_t ChosenInterface(const CWizardTabs::DialogCollection &dialogs)
@@ -365,11 +354,6 @@ bool TransferCommands::RunSendSetupWizard(std::int32_t captionId, std::int16_t s
     return true;
 }
 
-void TransferCommands::Transmit(std::int32_t id)
-{
-    Transmit(ChosenConfiguration{id, QString()});
-}
-
 void TransferCommands::Transmit(const ChosenConfiguration &chosen)
 {
     if (chosen.id < 0) {
@@ -381,10 +365,12 @@ void TransferCommands::Transmit(const ChosenConfiguration &chosen)
             return;
 
         // What is sent is the configuration the user chose, from the file
-        // at the path now (the connection wizard took the user's time).
-        RequireChosen(chosen);
-        // The window tells the user of its own failures.
-        RunTransferForm(kActionWrite, chosen.id, nullptr);
+        // at the path now (the connection wizard took the user's time): it
+        // is looked for before the window shows, and the window reads it
+        // in a read act on it. The window tells the user of its own
+        // failures.
+        g_Archive.Look(ArchiveAct::Read, &chosen);
+        g_Archive.WithLoadsOf(chosen, [&] { RunTransferForm(kActionWrite, chosen.id, nullptr); });
     });
 }
 
@@ -415,7 +401,7 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
         // leaves in NetworkAdd the address the instrument answered at, in
         // the file at the path now (the connection wizard took the user's
         // time).
-        g_Archive.Refresh();
+        g_Archive.Look(ArchiveAct::Write);
         if (!RunTransferForm(kActionRead, kInstrumentSetupId, &modInstr))
             return;
 
@@ -430,18 +416,22 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
             return;
         }
         trace(QStringLiteral("Modifica dell'attuale configurazione dello strumento eseguita."));
-        // What is sent is read from the file at the path: when another file
-        // came there since the edited setup was stored (at the archive
-        // question), it holds another configuration 2, and nothing is sent.
-        if (!configuration.StoredSetupStillAtThePath()) {
-            trace(QStringLiteral("Archivio sostituito dopo il salvataggio: nessuna trasmissione"));
-            MsgBox(GetResourceText(kTextEditedSetupReplaced, {QDir::toNativeSeparators(g_Connection.DataSource())}),
+        // What is sent is the edited setup, read from the file at the path:
+        // when another file came there since it was stored (at the archive
+        // question) and holds another configuration 2, nothing is sent. A
+        // file put back, or a copy of it, holds the edited setup still.
+        const ChosenConfiguration setup = ConfigurationArchive::InstrumentSetup();
+        try {
+            g_Archive.Look(ArchiveAct::Read, &setup);
+        } catch (const DatabaseError &e) {
+            trace(QStringLiteral("Configurazione modificata non trasmessa: ") + e.Description());
+            MsgBox(DatabaseErrorText(e, LoadResourceString(kTextNothingTransferred)),
                    MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
             return;
         }
         // Back to the one instrument at the address the read found.
         m_NetworkAddMsg.SetSelNetworkAdd(1);
-        RunTransferForm(kActionWrite, kInstrumentSetupId, nullptr);
+        g_Archive.WithLoadsOf(setup, [&] { RunTransferForm(kActionWrite, kInstrumentSetupId, nullptr); });
     });
     return archived;
 }
@@ -472,19 +462,10 @@ QString TransferCommands::QtFileFilter(const QString &filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-bool TransferCommands::Export(const QString &name, std::int32_t id)
-{
-    return Export(name, ChosenConfiguration{id, QString()});
-}
-
 bool TransferCommands::Export(const ChosenConfiguration &chosen)
 {
-    return Export(chosen.name, chosen);
-}
-
-bool TransferCommands::Export(const QString &name, const ChosenConfiguration &chosen)
-{
     const std::int32_t id = chosen.id;
+    const QString &name = chosen.name;
     if (id < 0)
         return false;
     bool written = false;
@@ -510,11 +491,7 @@ bool TransferCommands::Export(const QString &name, const ChosenConfiguration &ch
         // written is the configuration the user chose, from the file at the
         // path now (the file dialog took the user's time), read as one.
         CGestioneMemMap memMap;
-        {
-            RequireChosen(chosen);
-            ADOTransaction reading(g_Connection, ADOConnection::TransactionKind::Read);
-            written = memMap.Export(fileName, id);
-        }
+        g_Archive.Act(chosen, ArchiveAct::Read, [&] { written = memMap.Export(fileName, id); });
         if (!written) {
             const QString refused = memMap.RefusedDataText();
             const std::optional<FileWriteError> &failure = memMap.WriteFailure();
@@ -544,7 +521,7 @@ std::optional<std::int32_t> TransferCommands::Import()
         std::int32_t id = -1;
         try {
             g_Archive.Write([&] {
-                id = ConfigurationWizard::DrawNewIDProgramma();
+                id = g_Archive.DrawNewID();
                 if (!memMap.Import(fileName, id))
                     throw RefusedImport();
             });

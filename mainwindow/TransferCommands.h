@@ -64,12 +64,10 @@ public:
     void SetFileDialog(FileDialog dialog);
     void SetFormHook(FormHook hook) { m_FormHook = std::move(hook); }
 
-    // Connection wizard, then the configuration `id` is written to the
-    // instrument (or the network). An id below 0 (no configuration) does
-    // nothing.
-    void Transmit(std::int32_t id);
-    // The same on the configuration the user chose: nothing is sent when
-    // the file at the path no longer holds it under its id and name (told).
+    // Connection wizard, then the configuration the user chose (its id and
+    // name) is written to the instrument (or the network): nothing is sent
+    // when the file at the path no longer holds it under its id and name
+    // (told). An id below 0 (no configuration) does nothing.
     void Transmit(const ChosenConfiguration &chosen);
     // Connection wizard with the model page, read of the instrument into
     // configuration 2, the configuration wizard (ConfigurationWizard) on it,
@@ -80,10 +78,11 @@ public:
     std::optional<std::int32_t> ModifyInstrumentParameters();
     // Connection wizard, then the live view.
     void ViewVariables();
-    // Configuration `id`, named `name` in the list, to an exchange file the
-    // user chooses. A name with characters the file's name field cannot
-    // hold is told first (message 1080, which characters become "?"), and
-    // the export goes on only on Yes. The file dialog proposes the name with
+    // The configuration the user chose (its id, and its name in the list)
+    // to an exchange file the user chooses; nothing is written when the
+    // file at the path no longer holds it under its id and name (told). A name with characters the file's name field
+    // cannot hold is told first (message 1080, which characters become "?"), and the export goes on only on Yes. The
+    // file dialog proposes the name with
     // ".OXA" in the program folder ("/" and control characters as "_",
     // leading dots dropped; an empty name as string 383, "Without name").
     // True when the file was written; a failure is told to the user, a
@@ -94,9 +93,6 @@ public:
     // map that cannot be encoded); a configuration the database cannot give
     // (busy, no longer in the archive, ...) is told as that failure, then
     // 1070 "The configuration has not been exported".
-    bool Export(const QString &name, std::int32_t id);
-    // The same on the configuration the user chose: nothing is written when
-    // the file at the path no longer holds it under its id and name (told).
     bool Export(const ChosenConfiguration &chosen);
     // An exchange file the user chooses to a new configuration under a new
     // id, which is answered. No id when the user cancelled, when the file
@@ -116,9 +112,6 @@ private:
     // interface), both with the page Action settingsAction, and the final
     // page. True when it ended with End; the settings are then saved.
     bool RunSendSetupWizard(std::int32_t captionId, std::int16_t settingsAction);
-    // Export under name, the file at the path checked to hold chosen (by its
-    // id only when chosen has no name).
-    bool Export(const QString &name, const ChosenConfiguration &chosen);
     bool RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr);
 
     QWidget *m_Owner;

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <sqlite3.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +78,12 @@ ADOConnection::WriteRunner &writeRunner()
     static ADOConnection::WriteRunner runner;
     return runner;
 }
+
+ADOConnection::LoadRunner &loadRunner()
+{
+    static ADOConnection::LoadRunner runner;
+    return runner;
+}
 } // namespace
 
 void ADOConnection::SetWriteRunner(WriteRunner runner)
@@ -86,12 +91,25 @@ void ADOConnection::SetWriteRunner(WriteRunner runner)
     writeRunner() = std::move(runner);
 }
 
-void ADOConnection::RunWrite(const std::function<void()> &write)
+void ADOConnection::RunWrite(std::int32_t id, const std::function<void()> &write)
 {
     if (m_TransLevel > 0 || !writeRunner())
         write();
     else
-        writeRunner()(write);
+        writeRunner()(id, write);
+}
+
+void ADOConnection::SetLoadRunner(LoadRunner runner)
+{
+    loadRunner() = std::move(runner);
+}
+
+void ADOConnection::RunLoad(std::int32_t id, const std::function<void()> &load)
+{
+    if (m_TransLevel > 0 || !loadRunner())
+        load();
+    else
+        loadRunner()(id, load);
 }
 
 void ADOConnection::SetBusyTimeout(int milliseconds)
@@ -180,7 +198,8 @@ void ADOConnection::OpenFile(const QString &filePath)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_Name);
         db.setDatabaseName(info.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout()));
+        m_BusyTimeout = BusyTimeout();
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_BusyTimeout));
         if (!db.open()) {
             // Opening reads the file's header: a disk that does not give it
             // fails here already.
@@ -227,17 +246,31 @@ void ADOConnection::OpenFile(const QString &filePath)
     // back a journal left by a write that did not end (a hot journal).
     m_Seen = StateOf(st);
     NoteOwnWrite();
-    m_DataVersion = DataVersion();
+    m_DataVersion = DataVersion(true);
 }
 
-std::int64_t ADOConnection::DataVersion() const
+std::int64_t ADOConnection::DataVersion(bool wait) const
 {
     if (!IsOpen())
         return -1;
-    QSqlQuery q(QSqlDatabase::database(m_Name, false));
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+    const QSqlDatabase db = QSqlDatabase::database(m_Name, false);
+    sqlite3 *handle = sqliteHandle(db);
+    if (handle == nullptr)
         return -1;
-    return q.value(0).toLongLong();
+    // A look, not a statement of a command: asked without the busy wait, so
+    // a database another program holds is waited for once, by the command's
+    // own statement, not once more by every look before it.
+    if (!wait)
+        sqlite3_busy_timeout(handle, 0);
+    std::int64_t version = -1;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA data_version")) && q.next())
+            version = q.value(0).toLongLong();
+    }
+    if (!wait)
+        sqlite3_busy_timeout(handle, m_BusyTimeout);
+    return version;
 }
 
 bool ADOConnection::MayWrite(const QString &path, bool folder)
@@ -252,25 +285,9 @@ bool ADOConnection::MayRead(const QString &path)
 
 bool ADOConnection::MayAccess(const QString &path, int mode)
 {
-    const QByteArray p = QFile::encodeName(path);
-    // The ids this thread's file access runs under (an invalid id changes
-    // nothing and answers the current one).
-    const auto fsuid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-    const auto fsgid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
-    if (fsuid == ::geteuid() && fsgid == ::getegid())
-        return ::faccessat(AT_FDCWD, p.constData(), mode, AT_EACCESS) == 0;
-    // The thread's file access runs under other ids than the process's:
-    // the permission bits for those ids.
-    struct stat st {};
-    if (::stat(p.constData(), &st) != 0)
-        return false;
-    if (fsuid == 0)
-        return true;
-    // The owner's, the group's or the others' bits: read, write, execute
-    // (search) as access() numbers them, 4, 2, 1.
-    const int shift = st.st_uid == fsuid ? 6 : st.st_gid == fsgid ? 3 : 0;
-    const int granted = static_cast<int>((st.st_mode >> shift) & 7);
-    return (granted & mode) == mode;
+    // With AT_EACCESS the kernel checks the ids the calling thread's file
+    // access runs under, as open() does, ACLs included.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
 }
 
 std::optional<struct stat> ADOConnection::OpenedFileAtPath() const
@@ -304,12 +321,6 @@ void ADOConnection::NoteOwnWrite()
         return;
     if (const std::optional<struct stat> st = OpenedFileAtPath())
         m_Seen = StateOf(*st);
-}
-
-bool ADOConnection::FileMoved() const
-{
-    // A new opening then tells what it finds.
-    return !m_DataSource.isEmpty() && !OpenedFileAtPath();
 }
 
 void ADOConnection::Close()

@@ -51,11 +51,10 @@ public:
     // opening. SQLite opens a file it may not write read-only and stays so:
     // only a new opening writes once the file allows it, or finds it back.
     bool WriteRefused() const { return m_WriteRefused; }
-    // The path the connection was opened at no longer holds the file it
-    // opened: nothing is there, or another file (a copy put in its place).
-    // SQLite would go on reading the file it holds open and refuse every
-    // write; one look at the path, with no read of the file.
-    bool FileMoved() const;
+    // The path still leads to the file this connection opened (one look at
+    // the path, no read of the file): false once the file was moved away or
+    // another file put in its place.
+    bool AtItsPath() const { return !m_DataSource.isEmpty() && OpenedFileAtPath().has_value(); }
     // A write was refused so, or a read or a write failed on a disk that did
     // not take or give the data, since the opening (SQLite keeps the error
     // number of that call for the life of the connection and would tell a
@@ -70,7 +69,8 @@ public:
     // file then).
     bool OpenedReadOnly() const { return m_OpenedReadOnly; }
     // This user may write the file (folder: make files in the folder), as
-    // the file access of the calling thread is checked.
+    // the kernel checks the file access of the calling thread (its
+    // file-system ids, ACLs included), the way opening the file would.
     static bool MayWrite(const QString &path, bool folder = false);
     static bool MayRead(const QString &path);
     // The file at the path is not the one this connection last saw: moved
@@ -99,9 +99,18 @@ public:
     // anew when it must and runs the write in one transaction on it, so a
     // store made deep in a transfer meets the file as every other store
     // does. Without one (or inside a transaction) the write runs as it is.
-    using WriteRunner = std::function<void(const std::function<void()> &write)>;
+    // id is the configuration the write stores.
+    using WriteRunner = std::function<void(std::int32_t id, const std::function<void()> &write)>;
     static void SetWriteRunner(WriteRunner runner);
-    void RunWrite(const std::function<void()> &write);
+    void RunWrite(std::int32_t id, const std::function<void()> &write);
+    // The same for a load of a configuration made deep in a transfer (the
+    // configuration a transfer window sends): the archive installs one that
+    // checks the file at the path still holds the configuration the command
+    // chose, in the read transaction the load runs in. Without one (or
+    // inside a transaction) the load runs as it is.
+    using LoadRunner = std::function<void(std::int32_t id, const std::function<void()> &load)>;
+    static void SetLoadRunner(LoadRunner runner);
+    void RunLoad(std::int32_t id, const std::function<void()> &load);
 
     // Transactions nest: the outermost BeginTrans starts a transaction, inner
     // ones a savepoint, so an object's row save inside a configuration save
@@ -173,12 +182,18 @@ private:
     // SQLite's data version at the opening: it changes when another
     // connection commits to the file.
     std::int64_t m_DataVersion = -1;
-    std::int64_t DataVersion() const;
+    // The data version now: -1 when it cannot be read. A look asks it
+    // without the busy wait (wait false), so another program holding the
+    // database answers -1 at once: the statement that follows waits for it
+    // once, and fails as busy. The opening's own reading waits.
+    std::int64_t DataVersion(bool wait = false) const;
+    // The busy wait this connection was opened with (milliseconds).
+    int m_BusyTimeout = kDefaultBusyTimeout;
     static FileState StateOf(const struct stat &st);
     // The file's status when the path leads to the file opened.
     std::optional<struct stat> OpenedFileAtPath() const;
-    // access() with mode (R_OK, W_OK, X_OK) for the ids the calling
-    // thread's file access runs under.
+    // access() with mode (R_OK, W_OK, X_OK) as the kernel answers it for
+    // the ids the calling thread's file access runs under.
     static bool MayAccess(const QString &path, int mode);
 };
 

@@ -43,6 +43,10 @@ enum class DatabaseFailure {
     // (taken away before the start, or not made from its template): the
     // main window tells it apart from Moved.
     Missing,
+    // Another file was put at the path while a command's change was being
+    // made: the change went into the file that was moved away, and the file
+    // now at the path has none of it. Nothing is left to try again.
+    Replaced,
     // The file does not exist and its folder cannot be written, so the
     // program cannot make its database there: a read-only failure of the
     // start, where no command can be tried again.

@@ -45,10 +45,18 @@ enum class FileLook { Present, Missing, Unreachable };
 
 FileLook lookFor(const QString &path)
 {
+    const QByteArray name = QFile::encodeName(path);
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+    if (::stat(name.constData(), &info) == 0)
         return FileLook::Present;
-    return errno == EACCES ? FileLook::Unreachable : FileLook::Missing;
+    if (errno != EACCES)
+        return FileLook::Missing;
+    // The entry itself is in the program folder, so the folder is reached:
+    // the database is a link into a folder this user may not open, which
+    // its opening tells as a file the user may not read and write.
+    if (::lstat(name.constData(), &info) == 0)
+        return FileLook::Present;
+    return FileLook::Unreachable;
 }
 
 // Failed: the template could not be read; NotWritten: the database file

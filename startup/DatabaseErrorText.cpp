@@ -9,6 +9,9 @@
 
 namespace {
 
+// The configuration a read from an instrument fills.
+constexpr std::int32_t kInstrumentSetupId = 2;
+
 std::int32_t textOf(DatabaseFailure kind)
 {
     switch (kind) {
@@ -23,6 +26,7 @@ std::int32_t textOf(DatabaseFailure kind)
     case DatabaseFailure::Missing: return kTextDatabaseMissing;
     case DatabaseFailure::DamagedAtReopening: return kTextDatabaseDamagedAtReopening;
     case DatabaseFailure::NoAccess: return kTextDatabaseNoAccess;
+    case DatabaseFailure::Replaced: return kTextDatabaseReplaced;
     case DatabaseFailure::NotInArchive:
     case DatabaseFailure::Configuration:
     case DatabaseFailure::Other: break;
@@ -60,6 +64,10 @@ QString DatabaseErrorText(const DatabaseError &error)
     // A configuration that is gone is no fault of the file: its text names none.
     // One the user chose, no longer in the file at the path (another
     // program deleted it, or another file came in its place), is named.
+    // The setup read from an instrument is no configuration of the list:
+    // the file at the path holds another one.
+    if (error.Kind() == DatabaseFailure::NotInArchive && error.IDProgramma() == kInstrumentSetupId)
+        return GetResourceText(kTextInstrumentSetupNotInArchive, {databaseFile()});
     if (error.Kind() == DatabaseFailure::NotInArchive)
         return error.IDProgramma() >= 0 && !error.ConfigurationName().isEmpty()
                    ? GetResourceText(kTextChosenNotInArchive, {error.ConfigurationName()})
@@ -77,6 +85,8 @@ QString DatabaseErrorText(const DatabaseError &error)
 
 QString DatabaseErrorText(const DatabaseError &error, const QString &outcome)
 {
+    if (error.Kind() == DatabaseFailure::Replaced)
+        return DatabaseErrorText(error);
     return WithOutcome(DatabaseErrorText(error), outcome);
 }
 

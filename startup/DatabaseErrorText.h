@@ -12,6 +12,11 @@ inline constexpr std::int32_t kTextDatabaseReadOnly = 1062;
 inline constexpr std::int32_t kTextConfigurationNotInArchive = 1063;
 // The same of the configuration a command was chosen for (|1 its name).
 inline constexpr std::int32_t kTextChosenNotInArchive = 1100;
+// The setup read from an instrument and modified, when the file at the path
+// now holds another one.
+inline constexpr std::int32_t kTextInstrumentSetupNotInArchive = 1101;
+// A command's change that went into a file moved away during it.
+inline constexpr std::int32_t kTextDatabaseReplaced = 1103;
 inline constexpr std::int32_t kTextDatabaseDamaged = 1064;
 inline constexpr std::int32_t kTextDatabaseOther = 1065;
 inline constexpr std::int32_t kTextDatabaseNotRead = 1069;
@@ -33,7 +38,8 @@ inline constexpr std::int32_t kTextNothingTransferred = 1073;
 
 // What the user reads of a database failure: the one text of its kind, the
 // same on every road (its description is for the trace only). With an
-// outcome, the road's own text follows it on a line of its own.
+// outcome, the road's own text follows it on a line of its own (not after a
+// change that was made, in the file moved away: it did not fail to happen).
 QString DatabaseErrorText(const DatabaseError &error);
 QString DatabaseErrorText(const DatabaseError &error, const QString &outcome);
 // The same failure where the command offers Retry (a save the user stopped,

@@ -70,7 +70,7 @@ void buildArchive(const QString &folder, int size)
     if (size == 0)
         return;
     g_Connection.OpenFile(database);
-    const std::int32_t first = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t first = g_Archive.DrawNewID();
     {
         CCollDatiSetup setup;
         setup.SetIDProgramma(first);

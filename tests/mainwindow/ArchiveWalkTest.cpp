@@ -540,7 +540,7 @@ protected:
             CCollDatiSetup setup;
             const QString name = NextName();
             Build(setup, name);
-            setup.SetIDProgramma(ConfigurationWizard::DrawNewIDProgramma());
+            setup.SetIDProgramma(g_Archive.DrawNewID());
             setup.SaveDataInADORS(true);
             m_Model.names[setup.IDProgramma()] = name;
         }
@@ -1136,7 +1136,7 @@ protected:
     // The counter rows no configuration uses: those the file had, or the
     // one of a New that told in this step it was not created, drawn now.
     // Once a configuration is stored, the rows of the New commands told
-    // before it are gone from the file. A new configuration's id is one the
+    // before it that the file still held are gone from the file. A new configuration's id is one the
     // file's counter had not handed out.
     std::string CountersWrongly(const ArchiveContent &a, const Names &outcome)
     {
@@ -1171,6 +1171,11 @@ protected:
             m_Step.command == Command::InstrumentArchived || m_Step.command == Command::InstrumentNotArchived;
         const bool stored = (outcome != m_Base.names && m_Step.command != Command::DeleteYes) ||
                             (instrument && !m_PageName.isEmpty() && a.instrumentName == m_PageName);
+        // A row the file no longer holds was deleted (or another file came
+        // without it): the program forgets a leftover row once it deleted
+        // it, and an older copy that brings the row back brings a spare row
+        // of its own.
+        std::erase_if(m_Pending, [&](std::int32_t id) { return a.counters.count(id) == 0; });
         if (stored) {
             for (const std::int32_t id : m_Pending)
                 if (spare.count(id) != 0)

@@ -284,7 +284,7 @@ protected:
     // A stored configuration: model 1, low-signal input, Y1 relay.
     std::int32_t StoreConfiguration(const QString &name)
     {
-        const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+        const std::int32_t id = g_Archive.DrawNewID();
         CCollDatiSetup setup;
         setup.SetIDProgramma(id);
         setup.ModInstr().SetNomeProgramma(name);
@@ -306,7 +306,7 @@ protected:
 TEST_F(ConfigurationWizardRun, NewConfigurationStoresEveryRowUnderTheNewId)
 {
     TraceCapture trace;
-    const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t id = g_Archive.DrawNewID();
     ASSERT_GT(id, 2);
     ASSERT_EQ(TablesWithRow(id), 0);
 
@@ -371,7 +371,7 @@ TEST_F(ConfigurationWizardRun, NewConfigurationStoresEveryRowUnderTheNewId)
 
 TEST_F(ConfigurationWizardRun, CancelledNewConfigurationStoresNothingAndItsCounterRowGoes)
 {
-    const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t id = g_Archive.DrawNewID();
     Expect(QStringLiteral("CModInstr"), "cmdNext");
     Expect(QStringLiteral("CRangeMVAHVA"), "cmdCancel");
 
@@ -381,16 +381,16 @@ TEST_F(ConfigurationWizardRun, CancelledNewConfigurationStoresNothingAndItsCount
 
     // The caller's part of a cancelled New.
     ASSERT_TRUE(CounterRowExists(id));
-    ConfigurationWizard::DeleteCounterRow(id);
+    EXPECT_TRUE(g_Archive.GiveBackNewID(id));
     EXPECT_FALSE(CounterRowExists(id));
     EXPECT_TRUE(CounterRowExists(2));
-    ConfigurationWizard::DeleteCounterRow(2);
+    EXPECT_TRUE(g_Archive.GiveBackNewID(2));
     EXPECT_TRUE(CounterRowExists(2));
 }
 
 TEST_F(ConfigurationWizardRun, FailedSaveStoresNoRowAndIsReported)
 {
-    const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t id = g_Archive.DrawNewID();
     // The last table of the run cannot take its row.
     Exec(QStringLiteral("DROP TABLE \"CSerialComm\""));
     for (const char *key : {"CModInstr", "CRangeMVAHVA", "CDisplay", "CInOutScale", "CFiltroDigitale"})
@@ -501,6 +501,8 @@ TEST_F(ConfigurationWizardRun, InstrumentSetupIsStoredAndArchivedOnYesOnly)
         m_Boxes.clear();
         m_Answers = {answer};
 
+        // The setup as a read from the instrument stored it.
+        g_Archive.Write([] {}, ConfigurationWizard::kInstrumentIDProgramma);
         ConfigurationWizard wizard;
         EXPECT_TRUE(wizard.EditNewProgramma(ConfigurationWizard::kModeInstrument, -1, QString()));
         ASSERT_EQ(m_Boxes.size(), 1u);
@@ -550,10 +552,12 @@ TEST_F(ConfigurationWizardRun, ASaveRefusedWhileTheDatabaseIsHeldIsOfferedAgain)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const bool archive = c.mode == ConfigurationWizard::kModeInstrument;
-        const std::int32_t id = c.mode == ConfigurationWizard::kModeNew ? ConfigurationWizard::DrawNewIDProgramma()
+        const std::int32_t id = c.mode == ConfigurationWizard::kModeNew ? g_Archive.DrawNewID()
                                 : archive                               ? ConfigurationWizard::kInstrumentIDProgramma
                                                                         : StoreConfiguration(QStringLiteral("Line 6"));
         const std::int32_t counterRows = RowCount(QStringLiteral("CounterProgrammi"));
+        if (archive)
+            g_Archive.Write([] {}, ConfigurationWizard::kInstrumentIDProgramma); // as a read stored it
 
         Expect(QStringLiteral("CModInstr"), "cmdNext", [&](FWizardPage &p) {
             p.findChild<QLineEdit *>(QStringLiteral("txtProgramName"))->setText(entered);

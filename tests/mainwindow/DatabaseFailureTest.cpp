@@ -19,6 +19,7 @@
 #include "DatabaseErrorText.h"
 #include "FAuxProgSetup.h"
 #include "FieldLabels.h"
+#include "CPrintTable.h"
 #include "FMain.h"
 #include "FSerialProgSetup.h"
 #include "InstrumentSimulator.h"
@@ -195,6 +196,9 @@ protected:
         g_ScalaB.Reset();
         m_OldTimeout = ADOConnection::BusyTimeout();
         ADOConnection::SetBusyTimeout(20);
+        // A print to the PDF printer asks for its file first.
+        m_OldChooser = CPrintTable::SetPdfFileChooser(
+            [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); });
         // The delete question is answered Yes and is not recorded.
         m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
             if (r.text == LoadResourceString(795))
@@ -213,6 +217,7 @@ protected:
 
     void TearDown() override
     {
+        CPrintTable::SetPdfFileChooser(m_OldChooser);
         Unlock();
         m_Main.reset();
         if (m_Modbus)
@@ -237,7 +242,7 @@ protected:
         c.ModInstr().SetNomeProgramma(name);
         c.SetCodificaModuli(colltest::Coding(modules));
         c.SerialComm().SetNetworkAdd(kAddress);
-        c.SetIDProgramma(ConfigurationWizard::DrawNewIDProgramma());
+        c.SetIDProgramma(g_Archive.DrawNewID());
         c.SaveDataInADORS(true);
         return c.IDProgramma();
     }
@@ -458,6 +463,7 @@ protected:
 
 private:
     int m_OldTimeout = 0;
+    CPrintTable::PdfFileChooser m_OldChooser;
     MsgBoxHook m_OldHook;
     QString m_OldCurrent;
 };

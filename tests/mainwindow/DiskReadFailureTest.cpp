@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ModelDatabase::SetUp();
-        m_Id = ConfigurationWizard::DrawNewIDProgramma();
+        m_Id = g_Archive.DrawNewID();
         CCollDatiSetup setup;
         setup.SetIDProgramma(m_Id);
         setup.ModInstr().SetNomeProgramma(QStringLiteral("Line 6"));
@@ -87,7 +87,9 @@ TEST_F(DiskReadFailureTest, AConfigurationsLoadTellsTheDiskThatDidNotAnswer)
         EXPECT_EQ(m_Boxes[0].text.toStdString(), NotRead().toStdString());
         EXPECT_GT(disk.FailedReads(), 0);
     }
-    // The disk answers again: the same connection loads it.
+    // The disk answers again: the next command's look opens the file anew
+    // (the failed read is kept by the connection) and it loads.
+    EXPECT_NO_THROW(g_Archive.Look(ArchiveAct::Read));
     CCollDatiSetup stored;
     stored.SetIDProgramma(m_Id);
     EXPECT_NO_THROW(stored.LoadDataFromADORS());

@@ -2,6 +2,7 @@
 // what the file needs): the earlier file keeps all its bytes, no temporary
 // file is left, and the failure is told by its kind where the road tells the
 // user, traced or answered where it does not.
+#include "ChosenOf.h"
 #include "ADOConnection.h"
 #include "Avvio.h"
 #include "CCollDatiSetup.h"
@@ -81,7 +82,7 @@ protected:
         CNetworkAddMsgSetup network;
         TransferCommands commands(&m_Window, comm, network);
         commands.SetFileDialog([&](QWidget *, const TransferCommands::FileDialogRequest &) { return file; });
-        return commands.Export(QStringLiteral("Forno 3"), kId);
+        return commands.Export({kId, QStringLiteral("Forno 3")});
     }
     bool Dump(const QString &file, bool aux)
     {
@@ -121,7 +122,7 @@ protected:
         PrintLayoutRecordset layout;
         ReportRecordset report;
         QSignalSpy ended(&table, &CPrintTable::PrintEnd);
-        if (!PrintCommands::PrintReport(&m_Window, table, kId, COption(), header, layout, report))
+        if (!PrintCommands::PrintReport(&m_Window, table, ChosenOf(kId), COption(), header, layout, report))
             return false;
         EXPECT_TRUE(ended.count() > 0 || ended.wait(30000));
         return table.PrintedPages() > 0;

@@ -78,7 +78,7 @@ protected:
     // Stores a configuration under a newly drawn id, as the wizard does.
     std::int32_t AddConfiguration(const QString &name)
     {
-        const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+        const std::int32_t id = g_Archive.DrawNewID();
         CCollDatiSetup setup;
         setup.SetIDProgramma(id);
         setup.ModInstr().SetNomeProgramma(name);

@@ -4,6 +4,7 @@
 // the print-options command and the printer set-up command. No dialog waits
 // on a person: message boxes go to the hook, dialogs are answered by timers,
 // the printer system is a fake for the set-up dialog.
+#include "ChosenOf.h"
 #include "ADOConnection.h"
 #include "CAlarm.h"
 #include "CCollDatiSetup.h"
@@ -132,9 +133,13 @@ protected:
             m_Boxes.push_back(r.text);
             return MsgBoxResult::OK;
         });
+        // A print to a PDF printer without a file asks for one first.
+        m_OldChooser = CPrintTable::SetPdfFileChooser(
+            [this](QWidget *, const QString &) { return PdfFile(QStringLiteral("chosen.pdf")); });
     }
     void TearDown() override
     {
+        CPrintTable::SetPdfFileChooser(m_OldChooser);
         SetMsgBoxHook(m_OldHook);
         ModelDatabase::TearDown();
     }
@@ -195,7 +200,7 @@ protected:
         m_Table.SetPrinter(&printer);
         PrintCommands::SetUpPrintTable(m_Table);
         QSignalSpy ended(&m_Table, &CPrintTable::PrintEnd);
-        if (!PrintCommands::PrintReport(&m_Window, m_Table, id, option, m_Header, m_TableLayout, m_Report))
+        if (!PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(id), option, m_Header, m_TableLayout, m_Report))
             return false;
         const bool done = ended.count() > 0 || ended.wait(30000);
         m_Table.SetPrinter(nullptr);
@@ -204,6 +209,7 @@ protected:
     }
 
     MsgBoxHook m_OldHook;
+    CPrintTable::PdfFileChooser m_OldChooser;
     std::vector<QString> m_Boxes;
     QWidget m_Window;
     CPrintTable m_Table{&m_Window};
@@ -332,16 +338,16 @@ TEST_F(PrintCommandsTest, EndOfPrintShowsTheListAgainAndReleasesTheRecordsets)
     printer.setOutputFileName(PdfFile(QStringLiteral("end.pdf")));
     m_Table.SetPrinter(&printer);
     QSignalSpy ended(&m_Table, &CPrintTable::PrintEnd);
-    ASSERT_TRUE(
-        PrintCommands::PrintReport(&m_Window, m_Table, 51, Options(false, false), m_Header, m_TableLayout, m_Report));
+    ASSERT_TRUE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(51), Options(false, false), m_Header,
+                                           m_TableLayout, m_Report));
     // While printing: the renderer covers the list, a second print is refused.
     EXPECT_TRUE(m_Table.Printing());
     EXPECT_TRUE(m_Table.isVisible());
     EXPECT_EQ(m_Header.Count(), 5u);
     EXPECT_EQ(m_TableLayout.Count(), 5u);
     EXPECT_GT(m_Report.Count(), 2u);
-    EXPECT_FALSE(
-        PrintCommands::PrintReport(&m_Window, m_Table, 51, Options(false, false), m_Header, m_TableLayout, m_Report));
+    EXPECT_FALSE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(51), Options(false, false), m_Header,
+                                            m_TableLayout, m_Report));
 
     ASSERT_TRUE(ended.wait(30000));
     EXPECT_EQ(ended.count(), 1);
@@ -370,8 +376,8 @@ TEST_F(PrintCommandsTest, PdfPrintsAfterOneOnAFullDiskAreWhole)
     const auto print = [&](const QString &file) {
         printer.setOutputFileName(file);
         QSignalSpy ended(&m_Table, &CPrintTable::PrintEnd);
-        EXPECT_TRUE(
-            PrintCommands::PrintReport(&m_Window, m_Table, 51, Options(true, true), m_Header, m_TableLayout, m_Report));
+        EXPECT_TRUE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(51), Options(true, true), m_Header,
+                                               m_TableLayout, m_Report));
         EXPECT_TRUE(ended.count() > 0 || ended.wait(30000));
         return m_Table.PrintedPages();
     };
@@ -421,8 +427,8 @@ TEST_F(PrintCommandsTest, AStoredValueItsFieldRefusesIsNamed)
     setup.SaveDataInADORS(true);
     TraceCapture trace;
 
-    EXPECT_FALSE(
-        PrintCommands::PrintReport(&m_Window, m_Table, 52, Options(true, true), m_Header, m_TableLayout, m_Report));
+    EXPECT_FALSE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(52), Options(true, true), m_Header,
+                                            m_TableLayout, m_Report));
     const QString field =
         GetResourceText(3161, {LoadResourceString(556), GetResourceText(3162, {2})}); // "Alarm type" (alarm 2)
     EXPECT_EQ(m_Boxes, std::vector<QString>{GetResourceText(3168, {GetResourceText(3155, {field, 9})})});
@@ -437,8 +443,8 @@ TEST_F(PrintCommandsTest, FailuresAreShownAndNothingIsLeftHalfDone)
 
     // No configuration 77: message 688, no print started.
     QSignalSpy ended(&m_Table, &CPrintTable::PrintEnd);
-    EXPECT_FALSE(
-        PrintCommands::PrintReport(&m_Window, m_Table, 77, Options(true, true), m_Header, m_TableLayout, m_Report));
+    EXPECT_FALSE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(77), Options(true, true), m_Header,
+                                            m_TableLayout, m_Report));
     ASSERT_EQ(m_Boxes.size(), 1u);
     EXPECT_TRUE(m_Boxes[0].startsWith(QStringLiteral("The configuration cannot be read for the report.\n\r")));
     EXPECT_FALSE(m_Table.Printing());
@@ -471,7 +477,9 @@ TEST_F(PrintCommandsTest, FailuresAreShownAndNothingIsLeftHalfDone)
             EXPECT_TRUE(suggested.endsWith(QLatin1String(".pdf")));
             return c.chosen.value_or(QString());
         });
-        ASSERT_TRUE(PrintToPdf(51, Options(false, false), c.printerFile));
+        // A cancelled chooser starts no print: it is asked before the report.
+        const bool cancelled = c.chosen && c.chosen->isEmpty();
+        ASSERT_EQ(PrintToPdf(51, Options(false, false), c.printerFile), !cancelled);
         CPrintTable::SetPdfFileChooser(old);
 
         EXPECT_EQ(asked, c.asked);

@@ -3,6 +3,7 @@
 // windows talking to a simulated instrument on a pseudo-terminal, the
 // configuration wizard on the setup read back, and exchange files chosen in
 // an answered file dialog.
+#include "ChosenOf.h"
 #include "SerialTestSupport.h"
 #include "AuxInstrumentSimulator.h"
 #include "AuxLineFunctions.h"
@@ -217,7 +218,7 @@ protected:
     // A configuration under a drawn id, so that it is listed in "Programmi".
     std::int32_t StoreListed(const Modules &modules)
     {
-        const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+        const std::int32_t id = g_Archive.DrawNewID();
         Store(modules, id);
         return id;
     }
@@ -357,7 +358,7 @@ TEST_F(TransferCommandsTest, TransmitOverModbusWritesTheConfigurationAndStoresTh
     script.Then(CommPage(CCommConfig::kInterfaceRS232))
         .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
         .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-    commands.Transmit(kStoredId);
+    commands.Transmit(ChosenOf(kStoredId));
 
     EXPECT_EQ(script.PagesShown(), 3);
     EXPECT_EQ(formsShown, 1);
@@ -393,7 +394,7 @@ TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSkipsTheNetworkPag
         SaveSetting(title, section, QStringLiteral("m_ComPort"), QStringLiteral("7"));
         PageScript script;
         script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdCancel"));
-        commands.Transmit(kStoredId);
+        commands.Transmit(ChosenOf(kStoredId));
         EXPECT_EQ(formsShown, 0);
         EXPECT_TRUE(aux->Received().isEmpty());
         EXPECT_EQ(Stored("CCommConfig", "m_ComPort"), QStringLiteral("7"));
@@ -406,7 +407,7 @@ TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSkipsTheNetworkPag
             .Then(Press("FWFinalSetupMessage", "cmdBack"))
             .Then(CommPage(CCommConfig::kInterfaceAux))
             .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-        commands.Transmit(kStoredId);
+        commands.Transmit(ChosenOf(kStoredId));
         EXPECT_EQ(script.PagesShown(), 4);
         EXPECT_EQ(formsShown, 1);
         EXPECT_TRUE(boxes.empty()) << BoxTexts();
@@ -523,6 +524,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModifyInstrumentParameters, ::testing::ValuesIn(
 // What comes to the database's path after the edited setup was stored.
 enum class AfterTheSave {
     IdenticalCopyAtTheWrite,    // a byte-identical copy renamed over it as the write starts
+    IdenticalCopyAtTheQuestion, // a byte-identical copy renamed over it at the archive question
+    AwayAndBackAtRetry,         // moved away at the question, put back at the archive's Retry
     OlderCopyAtTheQuestion,     // an older copy renamed over it at the archive question
     OlderCopyInPlaceAtQuestion, // the same, written into the file in place
     OlderCopyNotArchived,       // an older copy renamed over it at the question, answered No
@@ -533,7 +536,8 @@ enum class AfterTheSave {
 // from what was stored, and the program goes on. The write sends the setup
 // the user edited, or nothing: when another file came to the path after the
 // edited setup was stored, its configuration 2 is not the edited one, and
-// the user is told so.
+// the user is told so. A file put back, or a copy of it, holds the edited
+// setup still: it is sent.
 class FileAfterTheSave : public TransferCommandsTest, public ::testing::WithParamInterface<AfterTheSave> {};
 
 TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
@@ -568,12 +572,24 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
         ASSERT_EQ(std::rename(QFile::encodeName(moving).constData(), QFile::encodeName(DatabaseFile()).constData()), 0);
     };
     const AfterTheSave when = GetParam();
+    const QString away = DatabaseFile() + QStringLiteral(".away");
+    const auto move = [](const QString &from, const QString &to) {
+        ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
     SetMsgBoxHook([&](const MsgBoxRequest &r) {
         boxes.push_back(r);
+        if ((r.style & 7) == MsgBoxStyle::RetryCancel) {
+            move(away, DatabaseFile());
+            return MsgBoxResult::Retry;
+        }
         if (r.text != LoadResourceString(ConfigurationWizard::kAskArchive))
             return MsgBoxResult::OK;
-        if (when != AfterTheSave::IdenticalCopyAtTheWrite)
-            arrive(when == AfterTheSave::OlderCopyInPlaceAtQuestion, older);
+        switch (when) {
+        case AfterTheSave::IdenticalCopyAtTheWrite: break;
+        case AfterTheSave::IdenticalCopyAtTheQuestion: arrive(false, DatabaseFile()); break;
+        case AfterTheSave::AwayAndBackAtRetry: move(DatabaseFile(), away); break;
+        default: arrive(when == AfterTheSave::OlderCopyInPlaceAtQuestion, older); break;
+        }
         return when == AfterTheSave::OlderCopyNotArchived ? MsgBoxResult::No : MsgBoxResult::Yes;
     });
     std::size_t storedAtTheWrite = 0;
@@ -602,22 +618,28 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
         EXPECT_EQ(view.stored[0].id, *archived);
         EXPECT_TRUE(g_Archive.NameOf(*archived).has_value());
     }
-    if (when == AfterTheSave::IdenticalCopyAtTheWrite) {
+    const bool sent = when == AfterTheSave::IdenticalCopyAtTheWrite ||
+                      when == AfterTheSave::IdenticalCopyAtTheQuestion || when == AfterTheSave::AwayAndBackAtRetry;
+    if (sent) {
         EXPECT_EQ(formsShown, 2);
         EXPECT_EQ(storedAtTheWrite, 1u);
         EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(kInstrumentId, 0x56));
-        EXPECT_EQ(boxes.size(), 1u) << BoxTexts();
+        // The question, and the Retry box of the file that was away.
+        EXPECT_EQ(boxes.size(), when == AfterTheSave::AwayAndBackAtRetry ? 2u : 1u) << BoxTexts();
     } else {
         EXPECT_EQ(formsShown, 1);
         EXPECT_EQ(modbus->WriteRequests(inst), 0);
         ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
-        EXPECT_EQ(boxes[1].text.toStdString(),
-                  GetResourceText(1101, {QDir::toNativeSeparators(DatabaseFile())}).toStdString());
+        EXPECT_EQ(boxes[1].text.toStdString(), (GetResourceText(1101, {QDir::toNativeSeparators(DatabaseFile())}) +
+                                                QStringLiteral("\n\r") + LoadResourceString(1073))
+                                                   .toStdString());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, FileAfterTheSave,
-                         ::testing::Values(AfterTheSave::IdenticalCopyAtTheWrite, AfterTheSave::OlderCopyAtTheQuestion,
+                         ::testing::Values(AfterTheSave::IdenticalCopyAtTheWrite,
+                                           AfterTheSave::IdenticalCopyAtTheQuestion, AfterTheSave::AwayAndBackAtRetry,
+                                           AfterTheSave::OlderCopyAtTheQuestion,
                                            AfterTheSave::OlderCopyInPlaceAtQuestion,
                                            AfterTheSave::OlderCopyNotArchived));
 
@@ -723,7 +745,7 @@ TEST_F(TransferCommandsTest, ExportThenImportGivesANewConfigurationWithTheSameVa
         return file;
     });
 
-    ASSERT_TRUE(commands.Export(kName, id)) << BoxTexts();
+    ASSERT_TRUE(commands.Export({id, kName})) << BoxTexts();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].directory, ProgramFolder());
@@ -771,6 +793,8 @@ TEST_F(TransferCommandsTest, ExportWritesTheFileTheDialogShows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
+        Exec(QStringLiteral("UPDATE \"CModInstr\" SET \"m_NomeProgramma\" = ? WHERE \"IDProgramma\" = ?"),
+             {c.name, id});
         const QStringList before = QDir(ProgramFolder()).entryList(QDir::Files);
         QString shown;
         QStringList questions;
@@ -794,7 +818,7 @@ TEST_F(TransferCommandsTest, ExportWritesTheFileTheDialogShows)
             }
         });
         answer.start();
-        EXPECT_TRUE(commands.Export(c.name, id)) << BoxTexts();
+        EXPECT_TRUE(commands.Export({id, c.name})) << BoxTexts();
         answer.stop();
         EXPECT_TRUE(boxes.empty()) << BoxTexts();
         EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
@@ -853,7 +877,7 @@ TEST_F(TransferCommandsTest, ExportToldOfCharactersTheFileCannotHoldAndProposesA
             proposed.push_back(r.fileName);
             return file;
         });
-        const bool written = commands.Export(c.name, id);
+        const bool written = commands.Export({id, c.name});
         SetMsgBoxHook(old);
 
         if (c.shown.isEmpty()) {
@@ -940,7 +964,7 @@ TEST_F(TransferCommandsTest, ExportThatCannotWriteTellsTheUser)
         SCOPED_TRACE(answer.toStdString());
         boxes.clear();
         commands.SetFileDialog([&](QWidget *, const TransferCommands::FileDialogRequest &) { return answer; });
-        EXPECT_FALSE(commands.Export(kName, id));
+        EXPECT_FALSE(commands.Export({id, kName}));
         if (answer.isEmpty()) {
             EXPECT_TRUE(boxes.empty()) << BoxTexts();
         } else {
@@ -965,7 +989,7 @@ TEST_F(TransferCommandsTest, RefusedValuesAreNamedOnExportAndImport)
     const QString cause = GetResourceText(3156, {password, 9001, 0, 9000});
     commands.SetFileDialog([&](QWidget *, const TransferCommands::FileDialogRequest &) { return file; });
 
-    ASSERT_TRUE(commands.Export(kName, id));
+    ASSERT_TRUE(commands.Export({id, kName}));
     QFile exported(file);
     ASSERT_TRUE(exported.open(QIODevice::ReadWrite));
     exported.seek(110 + 2 * 0);                  // map word 0: the password
@@ -981,7 +1005,7 @@ TEST_F(TransferCommandsTest, RefusedValuesAreNamedOnExportAndImport)
     Exec(QStringLiteral("UPDATE \"CDisplay\" SET \"m_Password\" = 9001 WHERE IDProgramma = ?"), {id});
     ASSERT_TRUE(QFile::remove(file));
     boxes.clear();
-    EXPECT_FALSE(commands.Export(kName, id));
+    EXPECT_FALSE(commands.Export({id, kName}));
     ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
     EXPECT_EQ(boxes[0].text, GetResourceText(3165, {cause}));
     EXPECT_FALSE(QFile::exists(file));

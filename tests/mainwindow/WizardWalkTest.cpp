@@ -262,7 +262,7 @@ protected:
     {
         CCollDatiSetup c;
         build(c);
-        const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+        const std::int32_t id = g_Archive.DrawNewID();
         c.SetIDProgramma(id);
         c.SaveDataInADORS(true);
         g_Scala.Reset();
@@ -729,7 +729,7 @@ TEST_F(WizardWalk, AWalkWithNoEditOverValuesThatFitStoresEveryColumnAsItWas)
 // control is disabled) is stored with the range's values.
 TEST_F(WizardWalk, ANewConfigurationStoresTheElectricalDecimalPointOfItsRange)
 {
-    const std::int32_t id = ConfigurationWizard::DrawNewIDProgramma();
+    const std::int32_t id = g_Archive.DrawNewID();
     std::int32_t pointShown = -1;
     std::int32_t maxShown = -1;
     const QStringList shown = Walk(ConfigurationWizard::kModeNew, id,

@@ -377,7 +377,7 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
     EXPECT_FALSE(m_Connection.NeedsNewOpening());
     const QString away = File() + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(File(), away));
-    EXPECT_TRUE(m_Connection.FileMoved());
+    EXPECT_TRUE(!m_Connection.AtItsPath());
     EXPECT_TRUE(m_Connection.NeedsNewOpening());
     ASSERT_TRUE(QFile::rename(away, File()));
     EXPECT_FALSE(m_Connection.NeedsNewOpening());

@@ -291,6 +291,30 @@ TEST_P(StartAsUser, AnUnreachableFolderIsToldApartFromAMissingTemplate)
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartAsUser, ::testing::ValuesIn(kFolderCases));
 
+// A database that is a link into a folder this user may not open is no
+// unreachable program folder: the start goes on, and the opening tells the
+// file as one the user may not read and write, which the user can mend.
+TEST_F(StartAsUser, ADatabaseLinkedIntoAFolderTheUserMayNotOpenIsToldAsSuch)
+{
+    const QString locked = m_Folder.File(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    MakeDatabase(locked + QStringLiteral("/IvrOxaProgram.cfg"), QStringLiteral("Forno 3"));
+    const QString database = m_Folder.File(QStringLiteral("IvrOxaProgram.cfg"));
+    ASSERT_TRUE(QFile::link(locked + QStringLiteral("/IvrOxaProgram.cfg"), database));
+    ASSERT_TRUE(QFile::setPermissions(m_Above, kOthersSearch));
+    ASSERT_TRUE(QFile::setPermissions(m_Folder.Path(), kAllOpen));
+    ASSERT_TRUE(QFile::setPermissions(locked, kOwnerAll));
+    bool started = false;
+    {
+        UnprivilegedFileAccess asUser;
+        started = StartProgram({}, m_Hooks);
+    }
+    QFile::setPermissions(locked, kOwnerAll | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(m_Boxes.size(), 1u);
+    EXPECT_EQ(m_Boxes[0].text.toStdString(), GetResourceText(1088, {QDir::toNativeSeparators(database)}).toStdString());
+}
+
 } // namespace
 
 // The main window's load attaches the menu help with base 200, and the
