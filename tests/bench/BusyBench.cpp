@@ -390,7 +390,7 @@ void BuildArchive(const QString &folder)
         setup.ModInstr().SetNomeProgramma(name);
         setup.SetCodificaModuli(coding);
         setup.SerialComm().SetNetworkAdd(kAddress);
-        setup.SetIDProgramma(ConfigurationWizard::DrawNewIDProgramma());
+        setup.SetIDProgramma(g_Archive.DrawNewID());
         setup.SaveDataInADORS(true);
     }
     g_Connection.Close();
@@ -491,10 +491,10 @@ int Measure(const QString &key, const QString &folder)
             if (!readStart)
                 readStart = Seconds(sinceCommand);
         });
-        ADOConnection::SetWriteRunner([&](const std::function<void()> &write) {
+        ADOConnection::SetWriteRunner([&](std::int32_t id, const std::function<void()> &write) {
             if (!store)
                 store = Seconds(sinceCommand);
-            g_Archive.Write(write);
+            g_Archive.Write(write, id);
         });
     }
 
@@ -534,7 +534,8 @@ int Measure(const QString &key, const QString &folder)
     }
     other.Release();
     if (readBack) {
-        ADOConnection::SetWriteRunner([](const std::function<void()> &write) { g_Archive.Write(write); });
+        ADOConnection::SetWriteRunner(
+            [](std::int32_t id, const std::function<void()> &write) { g_Archive.Write(write, id); });
         instrument->Stop();
     }
 

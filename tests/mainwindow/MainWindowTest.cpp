@@ -305,6 +305,49 @@ TEST_F(MainWindow, DeleteRemovesEveryRowOfTheConfigurationAndSelectsANeighbour)
     }
 }
 
+// The list is a list box: a click on its empty part, or a control click on
+// the highlighted line, leaves that line highlighted, and the commands act
+// on the line the user sees highlighted.
+TEST_F(MainWindow, TheListKeepsALineHighlightedAndTheCommandsActOnIt)
+{
+    struct Case {
+        const char *what;
+        bool onTheLine; // a control click on the highlighted line, else a click below the lines
+    };
+    for (const Case &c : {Case{"a click on the empty part", false}, Case{"a control click on the line", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t first = AddConfiguration(QStringLiteral("C0"));
+        const std::int32_t second = AddConfiguration(QStringLiteral("C1"));
+        FMain &main = Open();
+        main.resize(600, 400);
+        QListWidget &list = *main.lvProgrammi;
+        list.setCurrentRow(1);
+        QWidget *viewport = list.viewport();
+        const QRect line = list.visualItemRect(list.item(1));
+        ASSERT_LT(line.bottom() + 20, viewport->height());
+        if (c.onTheLine)
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, line.center());
+        else
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(line.center().x(), line.bottom() + 15));
+        ASSERT_EQ(list.selectedItems().size(), 1);
+        EXPECT_EQ(list.selectedItems().front(), list.currentItem());
+        EXPECT_EQ(list.currentRow(), 1);
+        EXPECT_EQ(main.CurrentIDProgramma(), second);
+
+        m_Answer = MsgBoxResult::Yes;
+        main.mnuDelProgramma->trigger();
+        EXPECT_EQ(Lines(), QStringList{QStringLiteral("C0")});
+        EXPECT_EQ(RowsOfId(second), 0);
+        EXPECT_GT(RowsOfId(first), 18);
+        ASSERT_EQ(list.selectedItems().size(), 1);
+        EXPECT_EQ(main.CurrentIDProgramma(), first);
+
+        m_Main.reset();
+        m_Boxes.clear();
+        Exec(QStringLiteral("INSERT INTO Canc_Programma (IDProgramma) VALUES (?)"), {first});
+    }
+}
+
 TEST_F(MainWindow, TheInstrumentsConfigurationIsNeverDeleted)
 {
     AddConfiguration(QStringLiteral("Forno 1"));

@@ -53,11 +53,16 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QRadioButton>
 #include <functional>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 using colltest::Modules;
@@ -520,6 +525,120 @@ TEST_P(ModifyInstrumentParameters, ReadsIntoConfiguration2EditsItAndWritesItBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModifyInstrumentParameters, ::testing::ValuesIn(kModifyCases));
+
+// What comes to the database's path as Transmit's transfer window shows,
+// before it reads the configuration it sends.
+enum class AtTheWindow {
+    IdenticalCopyMovedIn, // a byte-identical copy renamed over it
+    RenamedMovedIn,       // a copy whose configuration of that id has another name, renamed over it
+    RenamedInPlace,       // the same copy written into the file in place, its time kept
+};
+
+struct WindowCase {
+    const char *what;
+    AtTheWindow arrival;
+    bool aux;
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class TransmitArrival : public TransferCommandsTest, public ::testing::WithParamInterface<WindowCase> {};
+
+// The window reads the configuration it sends in an act of the archive on
+// the configuration the user chose: a file that came to the path as it
+// showed sends that configuration as the file holds it, or nothing when the
+// file holds it no more under its name (told, with nothing transferred).
+TEST_P(TransmitArrival, SendsTheChosenConfigurationOrNothing)
+{
+    const WindowCase &c = GetParam();
+    const std::int32_t id = g_Archive.DrawNewID();
+    const std::int32_t coding = Store(c.aux ? kAuxModules : kModbusModules, id);
+    const ChosenConfiguration chosen = ChosenOf(id);
+    const bool renamed = c.arrival != AtTheWindow::IdenticalCopyMovedIn;
+    const QString copy = DatabaseFile() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(DatabaseFile(), copy));
+    if (renamed) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("renamed-copy"));
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(
+            QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = 'Omega' WHERE IDProgramma = %1").arg(id));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("renamed-copy"));
+    }
+    const auto arrive = [&] {
+        const QByteArray to = QFile::encodeName(DatabaseFile());
+        if (c.arrival != AtTheWindow::RenamedInPlace) {
+            ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), to.constData()), 0);
+            return;
+        }
+        QFile from(copy);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        const QByteArray bytes = from.readAll();
+        struct stat before {};
+        ASSERT_EQ(::stat(to.constData(), &before), 0);
+        const int fd = ::open(to.constData(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    };
+    int inst = -1;
+    if (c.aux) {
+        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
+    } else {
+        modbus = std::make_unique<testsim::InstrumentSimulator>(pair);
+        inst = modbus->AddInstrument(kInstrumentAddress, coding, 38400);
+    }
+    commands.SetFormHook([&](QDialog &form) {
+        SpeedUp(form);
+        arrive();
+    });
+    PageScript script;
+    if (c.aux) {
+        script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    } else {
+        script.Then(CommPage(CCommConfig::kInterfaceRS232))
+            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
+            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    }
+    commands.Transmit(chosen);
+
+    EXPECT_EQ(formsShown, 1);
+    if (!renamed) {
+        EXPECT_TRUE(boxes.empty()) << BoxTexts();
+        if (c.aux)
+            EXPECT_EQ(colltest::Text(aux->Received()),
+                      colltest::Text(QStringList{QStringLiteral("WRITE")} + LinesOf(id) +
+                                     QStringList{QStringLiteral("END")}));
+        else
+            EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(id, 0x56));
+        return;
+    }
+    if (c.aux)
+        EXPECT_FALSE(aux->Received().contains(QStringLiteral("WRITE")));
+    else
+        EXPECT_EQ(modbus->WriteRequests(inst), 0);
+    ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              WithOutcome(GetResourceText(1100, {chosen.name}), LoadResourceString(1073)).toStdString());
+}
+
+const WindowCase kWindowCases[] = {
+    {"Modbus, a byte-identical copy moved in", AtTheWindow::IdenticalCopyMovedIn, false},
+    {"Modbus, renamed in a copy moved in", AtTheWindow::RenamedMovedIn, false},
+    {"Modbus, renamed in a copy written in place", AtTheWindow::RenamedInPlace, false},
+    {"auxiliary, a byte-identical copy moved in", AtTheWindow::IdenticalCopyMovedIn, true},
+    {"auxiliary, renamed in a copy moved in", AtTheWindow::RenamedMovedIn, true},
+    {"auxiliary, renamed in a copy written in place", AtTheWindow::RenamedInPlace, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, TransmitArrival, ::testing::ValuesIn(kWindowCases));
 
 // What comes to the database's path after the edited setup was stored.
 enum class AfterTheSave {

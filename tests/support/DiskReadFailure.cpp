@@ -75,6 +75,45 @@ ssize_t failingWrite(int fd, const void *buffer, size_t count)
     return fails(fd) ? -1 : reinterpret_cast<Write>(g_Original[2])(fd, buffer, count);
 }
 
+// The hook of DiskWriteHook, run once at the first write of the file.
+std::function<void()> g_BeforeWrite;
+std::atomic<bool> g_HookRan{false};
+
+void runHook(int fd)
+{
+    if (!g_BeforeWrite)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != g_Device || st.st_ino != g_Inode)
+        return;
+    const std::function<void()> hook = std::move(g_BeforeWrite);
+    g_BeforeWrite = nullptr;
+    hook();
+    g_HookRan = true;
+}
+
+ssize_t hookedPwrite(int fd, const void *buffer, size_t count, off_t offset)
+{
+    runHook(fd);
+    return reinterpret_cast<Pwrite>(g_Original[0])(fd, buffer, count, offset);
+}
+
+ssize_t hookedPwrite64(int fd, const void *buffer, size_t count, off_t offset)
+{
+    runHook(fd);
+    return reinterpret_cast<Pwrite>(g_Original[1])(fd, buffer, count, offset);
+}
+
+ssize_t hookedWrite(int fd, const void *buffer, size_t count)
+{
+    runHook(fd);
+    return reinterpret_cast<Write>(g_Original[2])(fd, buffer, count);
+}
+
+const sqlite3_syscall_ptr kHookedWrites[] = {reinterpret_cast<sqlite3_syscall_ptr>(&hookedPwrite),
+                                             reinterpret_cast<sqlite3_syscall_ptr>(&hookedPwrite64),
+                                             reinterpret_cast<sqlite3_syscall_ptr>(&hookedWrite)};
+
 const sqlite3_syscall_ptr kFailingReads[] = {reinterpret_cast<sqlite3_syscall_ptr>(&failingPread),
                                              reinterpret_cast<sqlite3_syscall_ptr>(&failingPread64),
                                              reinterpret_cast<sqlite3_syscall_ptr>(&failingRead)};
@@ -159,4 +198,22 @@ DiskWriteFailure::~DiskWriteFailure()
 int DiskWriteFailure::FailedWrites() const
 {
     return g_Failed;
+}
+
+DiskWriteHook::DiskWriteHook(const QString &file, std::function<void()> before)
+{
+    g_HookRan = false;
+    g_BeforeWrite = std::move(before);
+    replaceCalls(file, kWriteCalls, kHookedWrites);
+}
+
+DiskWriteHook::~DiskWriteHook()
+{
+    restoreCalls();
+    g_BeforeWrite = nullptr;
+}
+
+bool DiskWriteHook::Ran() const
+{
+    return g_HookRan;
 }

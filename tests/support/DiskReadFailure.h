@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // While it lives, the reads SQLite makes of one file fail as a disk that does
 // not answer fails them: the read system call returns -1 with errno EIO.
@@ -34,4 +35,19 @@ public:
 
     // How many writes have failed.
     int FailedWrites() const;
+};
+
+// While it lives, the first write SQLite makes to the file itself (not its
+// journal) runs `before` first, another file renamed over its path say; the
+// write then goes on as SQLite asked, into the file it holds open. One at a
+// time, as the failures above.
+class DiskWriteHook {
+public:
+    DiskWriteHook(const QString &file, std::function<void()> before);
+    ~DiskWriteHook();
+    DiskWriteHook(const DiskWriteHook &) = delete;
+    DiskWriteHook &operator=(const DiskWriteHook &) = delete;
+
+    // The hook ran.
+    bool Ran() const;
 };

@@ -27,3 +27,28 @@ public:
 private:
     bool m_Dropped = false;
 };
+
+// Inside an UnprivilegedFileAccess: while it lives, this thread's file
+// access is the process's own again (the files' owner changing them while
+// the program works as the ordinary user, say).
+class OwnFileAccess {
+public:
+    OwnFileAccess()
+        : m_Uid(static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)))),
+          m_Gid(static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))))
+    {
+        ::setfsuid(::geteuid());
+        ::setfsgid(::getegid());
+    }
+    ~OwnFileAccess()
+    {
+        ::setfsgid(m_Gid);
+        ::setfsuid(m_Uid);
+    }
+    OwnFileAccess(const OwnFileAccess &) = delete;
+    OwnFileAccess &operator=(const OwnFileAccess &) = delete;
+
+private:
+    uid_t m_Uid;
+    gid_t m_Gid;
+};
