@@ -454,6 +454,27 @@ TEST_F(MainWindow, ANewEndedWhileTheDatabaseIsHeldLeavesItsCounterRowToTheNextWr
     EXPECT_FALSE(counterRow(drawn[0]));
     EXPECT_TRUE(counterRow(drawn[1]));
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("Nuova")});
+
+    // Every write of the archive deletes such a row: a Delete's, and the
+    // store of the setup read from an instrument (through the connection's
+    // write runner, as the read stores it).
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "the read-back's store" : "Delete");
+        drawn.clear();
+        m_Boxes.clear();
+        main.mnuAddProgramma->trigger(); // given up while held
+        other.Unlock();
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_TRUE(counterRow(drawn[0]));
+        if (readBack) {
+            g_Connection.RunWrite(ConfigurationWizard::kInstrumentIDProgramma, [] {});
+        } else {
+            m_Answer = MsgBoxResult::Yes;
+            main.mnuDelProgramma->trigger();
+            m_Answer = MsgBoxResult::OK;
+        }
+        EXPECT_FALSE(counterRow(drawn[0]));
+    }
 }
 
 // New runs the real configuration wizard; a Cancel there leaves no drawn id.
