@@ -3,6 +3,8 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -214,6 +216,52 @@ DiskWriteHook::~DiskWriteHook()
 }
 
 bool DiskWriteHook::Ran() const
+{
+    return g_HookRan;
+}
+
+namespace {
+
+using Fcntl = int (*)(int, int, ...);
+sqlite3_syscall_ptr g_OriginalFcntl = nullptr;
+
+int hookedFcntl(int fd, int op, ...)
+{
+    va_list arguments;
+    va_start(arguments, op);
+    void *argument = va_arg(arguments, void *);
+    va_end(arguments);
+    if (op == F_SETLK && argument != nullptr && static_cast<struct flock *>(argument)->l_type == F_WRLCK)
+        runHook(fd);
+    return reinterpret_cast<Fcntl>(g_OriginalFcntl)(fd, op, argument);
+}
+
+} // namespace
+
+FileLockHook::FileLockHook(const QString &file, std::function<void()> before)
+{
+    EXPECT_FALSE(g_Active.exchange(true)) << "one hook at a time";
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+    g_Device = st.st_dev;
+    g_Inode = st.st_ino;
+    g_HookRan = false;
+    g_BeforeWrite = std::move(before);
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    g_OriginalFcntl = vfs->xGetSystemCall(vfs, "fcntl");
+    EXPECT_EQ(vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&hookedFcntl)), SQLITE_OK);
+}
+
+FileLockHook::~FileLockHook()
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    vfs->xSetSystemCall(vfs, "fcntl", nullptr);
+    g_OriginalFcntl = nullptr;
+    g_BeforeWrite = nullptr;
+    g_Active = false;
+}
+
+bool FileLockHook::Ran() const
 {
     return g_HookRan;
 }

@@ -51,3 +51,17 @@ public:
     // The hook ran.
     bool Ran() const;
 };
+
+// While it lives, the first write lock SQLite takes on the file (a write
+// transaction's, after any look at the file before it) runs `before` first;
+// the lock is then taken as SQLite asked, on the file it holds open.
+class FileLockHook {
+public:
+    FileLockHook(const QString &file, std::function<void()> before);
+    ~FileLockHook();
+    FileLockHook(const FileLockHook &) = delete;
+    FileLockHook &operator=(const FileLockHook &) = delete;
+
+    // The hook ran.
+    bool Ran() const;
+};
