@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <cerrno>
+#include <cstdlib>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,41 @@ int fileErrno(const QSqlDatabase &db)
     if (sqlite == nullptr || sqlite3_file_control(sqlite, "main", SQLITE_FCNTL_LAST_ERRNO, &number) != SQLITE_OK)
         return 0;
     return number;
+}
+
+// The program's connection ends with the run, whichever way the run ends,
+// while QtSql can still close it (an open transaction is rolled back):
+// - when the application's event loop ends (aboutToQuit: the main window's
+//   Exit, the end of the session), before the application object goes, as
+//   QtSql's connections go with it;
+// - at exit() during the run (EndProgram, or Qt's X11 platform plugin when
+//   the display is lost). exit() runs the atexit handlers and the destructors
+//   of static objects in the reverse order of their registration, and
+//   QtSql's statics are made at their first use: the handler is registered
+//   once those the close needs exist, so it runs before they are destroyed.
+//   g_Connection's own destructor, which runs after them, then finds nothing
+//   to close.
+void closeProgramConnection()
+{
+    g_Connection.Close();
+}
+
+// Called after a connection was added to QtSql (so its registry of
+// connections and its driver loader exist).
+void closeProgramConnectionAtTheEnd()
+{
+    [[maybe_unused]] static const bool atExit = [] {
+        // The null database and the null query the close's query and
+        // removeDatabase use, made now if nothing made them before.
+        const QSqlQuery none;
+        return std::atexit(closeProgramConnection) == 0;
+    }();
+    static QPointer<QCoreApplication> connected;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app != nullptr && connected != app) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, closeProgramConnection);
+        connected = app;
+    }
 }
 
 } // namespace
@@ -126,11 +163,7 @@ ADOConnection::ADOConnection() : m_Name(nextConnectionName()) {}
 
 ADOConnection::~ADOConnection()
 {
-    // The global connection is destroyed after the application object and
-    // perhaps after QtSql's own registry: then the process is ending anyway
-    // and QtSql must not be touched.
-    if (QCoreApplication::instance() != nullptr)
-        Close();
+    Close();
 }
 
 QString ADOConnection::DataSourceOf(const QString &connectionString)
@@ -197,6 +230,8 @@ void ADOConnection::OpenFile(const QString &filePath)
                             DatabaseFailure::NoAccess);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_Name);
+        m_AddedToQtSql = true;
+        closeProgramConnectionAtTheEnd();
         db.setDatabaseName(info.absoluteFilePath());
         m_BusyTimeout = BusyTimeout();
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_BusyTimeout));
@@ -206,6 +241,7 @@ void ADOConnection::OpenFile(const QString &filePath)
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_Name);
+            m_AddedToQtSql = false;
             throw DatabaseError(QStringLiteral("The database %1 cannot be opened: %2").arg(filePath, error.text()),
                                 DatabaseError::KindOf(error));
         }
@@ -222,6 +258,7 @@ void ADOConnection::OpenFile(const QString &filePath)
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_Name);
+            m_AddedToQtSql = false;
             if (kind == DatabaseFailure::Busy)
                 throw DatabaseError(
                     QStringLiteral("The database %1 is in use by another program: %2").arg(filePath, error.text()),
@@ -325,7 +362,9 @@ void ADOConnection::NoteOwnWrite()
 
 void ADOConnection::Close()
 {
-    if (!QSqlDatabase::contains(m_Name))
+    // Not QSqlDatabase::contains: a closed connection touches nothing of
+    // QtSql, whose registry may be gone already.
+    if (!m_AddedToQtSql)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_Name, false);
@@ -336,6 +375,7 @@ void ADOConnection::Close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_Name);
+    m_AddedToQtSql = false;
     m_DataSource.clear();
     m_TransLevel = 0;
     m_WriteRefused = false;

@@ -42,7 +42,7 @@ public:
     // Opens the database file itself.
     void OpenFile(const QString &filePath);
     // Rolls back an unfinished transaction and closes; closing a closed
-    // connection does nothing.
+    // connection does nothing and touches nothing of QtSql.
     void Close();
     bool IsOpen() const;
     // The database file of the open connection (empty when closed).
@@ -159,6 +159,9 @@ private:
     void requireOpen() const;
 
     QString m_Name;
+    // QtSql holds a connection under m_Name (added by OpenFile, removed by
+    // Close).
+    bool m_AddedToQtSql = false;
     QString m_DataSource;
     int m_TransLevel = 0;
     // The kind of the outermost transaction: only a write's end is a write
@@ -239,6 +242,10 @@ private:
 // It exists, closed, from the start of the run: the start routine's step
 // "Crea oggetto connection." stands for this object's creation; the main
 // window's load opens it (Open with the connection text) and nothing closes
-// it before the program ends. Every row save and load of a parameter object
-// and every database access of the main window goes through it.
+// it before the run ends. The end of the run closes it, rolling back an open
+// transaction, whichever way the run ends: when the application's event loop
+// ends, or at exit() during the run (EndProgram, a lost display), always
+// before QtSql's own statics are destroyed. Every row save and load of a
+// parameter object and every database access of the main window goes
+// through it.
 extern ADOConnection g_Connection;

@@ -1,8 +1,9 @@
 #pragma once
 #include <functional>
 
-// Ends the program at once (no window unloaded, nothing saved). Tests install
-// a hook that throws instead, so no test ever exits the process.
+// Ends the program at once (no window unloaded, nothing saved; the database
+// connection is closed on the way, an open transaction rolled back). Tests
+// install a hook that throws instead, so no test ever exits the process.
 [[noreturn]] void EndProgram(int exitCode = 0);
 
 using EndProgramHook = std::function<void(int)>;
