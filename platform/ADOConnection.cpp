@@ -105,6 +105,8 @@ ADOConnection::FileState ADOConnection::StateOf(const struct stat &st)
     FileState state;
     state.mtimeSec = st.st_mtim.tv_sec;
     state.mtimeNsec = st.st_mtim.tv_nsec;
+    state.ctimeSec = st.st_ctim.tv_sec;
+    state.ctimeNsec = st.st_ctim.tv_nsec;
     state.size = st.st_size;
     return state;
 }

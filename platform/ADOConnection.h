@@ -74,14 +74,22 @@ public:
     static bool MayWrite(const QString &path, bool folder = false);
     static bool MayRead(const QString &path);
     // The file at the path is not the one this connection last saw: moved
-    // or replaced (FileMoved), written by another connection (SQLite's
+    // or replaced (AtItsPath), written by another connection (SQLite's
     // data version), or written in place by another program, such as a copy
-    // put over it (its modification time or size differ from
-    // what this connection saw after its own last write; not the change
-    // time, which a rename or a change of the file's permissions sets too).
-    // SQLite misses a
-    // copy whose header equals the replaced file's and would go on serving
-    // pages of its cache: only a new opening reads such a file as it is.
+    // put over it: its size, modification time or status change time differ
+    // from what this connection saw after its own last write. The kernel
+    // sets the change time at every write, and no program can set it back:
+    // a copier that keeps or restores the modification time (cp -p) is
+    // found by it. A change of the file's permissions, a rename or a link
+    // sets it too, and costs only a new opening. SQLite misses a copy whose
+    // header equals the replaced file's and would go on serving pages of its
+    // cache: only a new opening reads such a file as it is.
+    // Not seen: a change made between this connection's own write and its
+    // note (NoteOwnWrite); a copy not written through SQLite with the
+    // file's size, header and times: written within one tick of the clock
+    // the kernel stamps files with after this connection's last write, or
+    // with its modification time set back on a file system that keeps no
+    // change time of its own (FAT, some network shares).
     bool FileChanged() const;
     // Takes the file as it is now as this connection's own: called after a
     // write of this connection ended (a commit or a rollback of the
@@ -174,10 +182,13 @@ private:
     // The file opened (device and inode), to know it again at its path.
     std::uint64_t m_Device = 0;
     std::uint64_t m_Inode = 0;
-    // The file as this connection last saw it after its own writes.
+    // The file as this connection last saw it after its own writes: its
+    // modification time, its status change time and its size.
     struct FileState {
         std::int64_t mtimeSec = 0;
         std::int64_t mtimeNsec = 0;
+        std::int64_t ctimeSec = 0;
+        std::int64_t ctimeNsec = 0;
         std::int64_t size = 0;
         bool operator==(const FileState &) const = default;
     };

@@ -8,6 +8,7 @@
 #include "ADORecordset.h"
 #include "DatabaseError.h"
 #include "DiskReadFailure.h"
+#include "FileClock.h"
 #include "UnprivilegedFileAccess.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +97,9 @@ protected:
 
     QString File() const { return m_Dir.filePath(QStringLiteral("IvrOxaProgram.cfg")); }
 
-    // A small database: a table, and a view over it as the list's view is.
+    // A small database: a table, a view over it as the list's view is, and
+    // a procedure "Rinomina" that renames every row (a view whose INSTEAD OF
+    // trigger does the work, as the template keeps its procedures).
     void MakeDatabase() const
     {
         {
@@ -106,6 +110,9 @@ protected:
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE CModInstr (IDProgramma INTEGER, m_NomeProgramma TEXT)")));
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW Programmi AS SELECT m_NomeProgramma, IDProgramma FROM "
                                               "CModInstr")));
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE VIEW Rinomina AS SELECT m_NomeProgramma FROM CModInstr")));
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER RinominaDo INSTEAD OF INSERT ON Rinomina BEGIN UPDATE "
+                                              "CModInstr SET m_NomeProgramma = NEW.m_NomeProgramma; END")));
             ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO CModInstr VALUES (3, 'Forno 1')")));
             db.close();
         }
@@ -306,8 +313,9 @@ TEST_F(DatabaseOpening, AReadTheDiskDoesNotGiveIsNoDamagedFile)
 }
 
 // SQLite keeps the error number of a failed read or write for the life of
-// the connection: after one, the connection asks for a new opening, on which
-// a page damaged later is told as damaged again, not as a failing disk.
+// the connection: after one, the connection asks for a new opening (also
+// once a later write of its own went through), on which a page damaged
+// later is told as damaged again, not as a failing disk.
 TEST_F(DatabaseOpening, AfterAFailedReadOrWriteANewOpeningTellsADamagedPageAsDamaged)
 {
     MakeDatabase();
@@ -318,36 +326,44 @@ TEST_F(DatabaseOpening, AfterAFailedReadOrWriteANewOpeningTellsADamagedPageAsDam
     const auto save = [this] {
         m_Connection.ExecuteProcedure(QStringLiteral("Rinomina"), {QStringLiteral("Forno 2")});
     };
+    enum class Fault { Read, EveryWrite, OneWrite };
     struct Case {
         const char *what;
-        bool write;
+        Fault fault;
         DatabaseFailure told;
+        // The file is as the connection's own last write left it, so only
+        // the failure asks for the new opening. After a write it could
+        // neither finish nor undo, SQLite drops its pages and counts a new
+        // data version, which FileChanged tells too.
+        bool onlyTheFailureTells;
     };
     const Case cases[] = {
-        {"a read the disk did not give", false, DatabaseFailure::ReadFailed},
-        {"a write the disk did not take", true, DatabaseFailure::WriteFailed},
+        {"a read the disk did not give", Fault::Read, DatabaseFailure::ReadFailed, true},
+        {"writes the disk did not take", Fault::EveryWrite, DatabaseFailure::WriteFailed, false},
+        {"a write the disk did not take, then one it took", Fault::OneWrite, DatabaseFailure::WriteFailed, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_Connection.OpenFile(File());
-        if (c.write) {
-            Exec(QStringLiteral("CREATE VIEW IF NOT EXISTS Rinomina AS SELECT m_NomeProgramma FROM CModInstr"));
-            Exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS RinominaDo INSTEAD OF INSERT ON Rinomina BEGIN "
-                                "UPDATE CModInstr SET m_NomeProgramma = NEW.m_NomeProgramma; END"));
-        }
         {
             std::optional<DiskReadFailure> reads;
             std::optional<DiskWriteFailure> writes;
-            if (c.write)
-                writes.emplace(File());
-            else
+            if (c.fault == Fault::Read)
                 reads.emplace(File());
+            else
+                writes.emplace(File(), c.fault == Fault::OneWrite ? 1 : -1);
             try {
-                c.write ? save() : load();
+                c.fault == Fault::Read ? load() : save();
                 ADD_FAILURE() << "the disk did not fail";
             } catch (const DatabaseError &e) {
                 EXPECT_EQ(e.Kind(), c.told) << e.Description().toStdString();
             }
+        }
+        if (c.fault == Fault::OneWrite) {
+            EXPECT_NO_THROW(save());
+        }
+        if (c.onlyTheFailureTells) {
+            EXPECT_FALSE(m_Connection.FileChanged());
         }
         EXPECT_TRUE(m_Connection.NeedsNewOpening());
         EXPECT_FALSE(m_Connection.WriteRefused());
@@ -369,7 +385,9 @@ TEST_F(DatabaseOpening, AfterAFailedReadOrWriteANewOpeningTellsADamagedPageAsDam
 
 // The file at the path the connection was opened at is looked at again: a
 // file moved away, or another file put in its place, asks for a new opening
-// (SQLite would go on with the file it holds open).
+// (SQLite would go on with the file it holds open). The file moved back is
+// the one opened; its renames changed its status, as a write does, and a new
+// opening reads it as it is.
 TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
 {
     MakeDatabase();
@@ -380,6 +398,8 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
     EXPECT_TRUE(!m_Connection.AtItsPath());
     EXPECT_TRUE(m_Connection.NeedsNewOpening());
     ASSERT_TRUE(QFile::rename(away, File()));
+    EXPECT_TRUE(m_Connection.AtItsPath());
+    m_Connection.OpenFile(File());
     EXPECT_FALSE(m_Connection.NeedsNewOpening());
 
     // A copy put in its place is another file.
@@ -434,6 +454,168 @@ TEST_F(DatabaseOpening, ACopyWrittenInPlaceStaysFoundAfterARead)
     rs.Open(QStringLiteral("CModInstr"), m_Connection);
     m_Connection.CommitTrans();
     EXPECT_TRUE(m_Connection.FileChanged());
+}
+
+// Every write of the connection's own, whichever way it ends, is noted as
+// its own: the times it sets on the file are no change of another program.
+TEST_F(DatabaseOpening, AWriteOfTheConnectionsOwnIsNoChange)
+{
+    MakeDatabase();
+    m_Connection.OpenFile(File());
+    const auto addRow = [this](int id) {
+        ADORecordset rs;
+        rs.OpenForAdding(QStringLiteral("CModInstr"), m_Connection);
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("IDProgramma"), id);
+        rs.Update();
+    };
+    const auto openRow = [this](ADORecordset &rs, int id) {
+        rs.Open(QStringLiteral("CModInstr"), m_Connection, QStringLiteral("IDProgramma=%1").arg(id));
+        ASSERT_FALSE(rs.Eof());
+    };
+    const std::pair<const char *, std::function<void()>> writes[] = {
+        {"a write transaction",
+         [&] {
+             ADOTransaction save(m_Connection);
+             addRow(4);
+             save.Commit();
+         }},
+        {"a row added outside a transaction", [&] { addRow(5); }},
+        {"a row changed outside a transaction",
+         [&] {
+             ADORecordset rs;
+             openRow(rs, 5);
+             rs.SetValue(QStringLiteral("m_NomeProgramma"), QStringLiteral("Forno 5"));
+             rs.Update();
+         }},
+        {"a row deleted outside a transaction",
+         [&] {
+             ADORecordset rs;
+             openRow(rs, 5);
+             rs.Delete();
+         }},
+        {"a procedure",
+         [&] { m_Connection.ExecuteProcedure(QStringLiteral("Rinomina"), {QStringLiteral("Forno 2")}); }},
+    };
+    for (const auto &[what, write] : writes) {
+        SCOPED_TRACE(what);
+        WaitForTheFileClockToPass(File());
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(File()).constData(), &before), 0);
+        write();
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(File()).constData(), &after), 0);
+        ASSERT_NE(after.st_ctim.tv_nsec + after.st_ctim.tv_sec * 1'000'000'000LL,
+                  before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1'000'000'000LL)
+            << "the write did not reach the file";
+        EXPECT_FALSE(m_Connection.FileChanged());
+    }
+}
+
+// A change another program made to the file is seen by the look at the file
+// at the path, each of these by one part of the look alone: the file's
+// status change time (no copier can set it: a copy written in place whose
+// size, header and modification time equal the file's), the file at the
+// path (another file renamed over it) and SQLite's data version (another
+// connection's commit). The last two are asked after a write of the
+// connection's own that ended after the change: its note takes the file's
+// times as its own, but neither another file nor another connection's
+// commit.
+TEST_F(DatabaseOpening, AChangeOfAnotherProgramIsSeenByTheLookAtTheFile)
+{
+    // A write transaction of the connection's own that writes nothing (SQLite
+    // refuses a write to a file no longer at its path).
+    const auto ownWrite = [this] {
+        m_Connection.BeginTrans();
+        m_Connection.CommitTrans();
+    };
+    const auto statOf = [](const QString &file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(const QString &copy)> change;
+    };
+    const Case cases[] = {
+        {"a copy written in place, its size, header and modification time the file's",
+         [&](const QString &copy) {
+             // A change within the tick of the connection's own last write
+             // is stamped with its time: no look at the times sees it.
+             WaitForTheFileClockToPass(File());
+             const struct stat own = statOf(File());
+             QFile from(copy);
+             ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+             const QByteArray bytes = from.readAll();
+             const int fd = ::open(QFile::encodeName(File()).constData(), O_WRONLY | O_TRUNC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+             const timespec times[2] = {own.st_atim, own.st_mtim};
+             ASSERT_EQ(::futimens(fd, times), 0);
+             ::close(fd);
+             const struct stat now = statOf(File());
+             ASSERT_EQ(now.st_size, own.st_size);
+             ASSERT_EQ(now.st_mtim.tv_sec, own.st_mtim.tv_sec);
+             ASSERT_EQ(now.st_mtim.tv_nsec, own.st_mtim.tv_nsec);
+         }},
+        {"another file renamed over the path before a write of the connection's own ended",
+         [&](const QString &) {
+             const QString same = File() + QStringLiteral(".same");
+             ASSERT_TRUE(QFile::copy(File(), same));
+             ASSERT_EQ(std::rename(QFile::encodeName(same).constData(), QFile::encodeName(File()).constData()), 0);
+             ownWrite();
+         }},
+        {"another connection's commit before a write of the connection's own ended",
+         [&](const QString &) {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                 db.setDatabaseName(File());
+                 ASSERT_TRUE(db.open());
+                 ASSERT_TRUE(QSqlQuery(db).exec(
+                     QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = 'Forno 9' WHERE IDProgramma = 3")));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase(QStringLiteral("other"));
+             ownWrite();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeDatabase();
+        // A copy with one change, as the connection's own write makes one:
+        // both headers count one change more.
+        const QString copy = File() + QStringLiteral(".copy");
+        ASSERT_TRUE(QFile::copy(File(), copy));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+            db.setDatabaseName(copy);
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Copy')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+
+        m_Connection.OpenFile(File());
+        m_Connection.BeginTrans();
+        Exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Own')"));
+        m_Connection.CommitTrans();
+        EXPECT_FALSE(m_Connection.FileChanged());
+        QFile own(File());
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        QFile theirs(copy);
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        // SQLite's change counter, page count and free-page list.
+        ASSERT_EQ(own.read(40).mid(24), theirs.read(40).mid(24)) << "the copy's header is to equal the file's";
+        own.close();
+        theirs.close();
+
+        c.change(copy);
+        EXPECT_TRUE(m_Connection.FileChanged());
+        m_Connection.Close();
+        ASSERT_TRUE(QFile::remove(File()));
+        ASSERT_TRUE(QFile::remove(copy));
+    }
 }
 
 // The rows of a table are read page by page while the cursor walks them: a

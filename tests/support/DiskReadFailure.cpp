@@ -25,6 +25,8 @@ using Write = ssize_t (*)(int, const void *, size_t);
 std::atomic<bool> g_Active{false};
 std::atomic<bool> g_Failing{false};
 std::atomic<int> g_LetThrough{0};
+// How many more calls fail (any number when negative).
+std::atomic<int> g_FailuresLeft{-1};
 std::atomic<int> g_Failed{0};
 dev_t g_Device = 0;
 ino_t g_Inode = 0;
@@ -42,6 +44,10 @@ bool fails(int fd)
     if (g_LetThrough.fetch_sub(1) > 0)
         return false;
     g_LetThrough = 0;
+    if (g_FailuresLeft == 0)
+        return false;
+    if (g_FailuresLeft > 0)
+        --g_FailuresLeft;
     ++g_Failed;
     errno = EIO;
     return true;
@@ -177,6 +183,7 @@ void DiskReadFailure::Heal()
 void DiskReadFailure::Fail(int reads)
 {
     g_LetThrough = reads;
+    g_FailuresLeft = -1;
     g_Failing = true;
 }
 
@@ -185,10 +192,11 @@ int DiskReadFailure::FailedReads() const
     return g_Failed;
 }
 
-DiskWriteFailure::DiskWriteFailure(const QString &file)
+DiskWriteFailure::DiskWriteFailure(const QString &file, int writes)
 {
     replaceCalls(file, kWriteCalls, kFailingWrites);
     g_LetThrough = 0;
+    g_FailuresLeft = writes;
     g_Failing = true;
 }
 

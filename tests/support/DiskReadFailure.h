@@ -28,7 +28,9 @@ public:
 // take the data (EIO).
 class DiskWriteFailure {
 public:
-    explicit DiskWriteFailure(const QString &file);
+    // Every write of the file fails, or only the next `writes` ones (a disk
+    // that dropped one write and took the next).
+    explicit DiskWriteFailure(const QString &file, int writes = -1);
     ~DiskWriteFailure();
     DiskWriteFailure(const DiskWriteFailure &) = delete;
     DiskWriteFailure &operator=(const DiskWriteFailure &) = delete;
