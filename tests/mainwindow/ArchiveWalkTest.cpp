@@ -1,12 +1,30 @@
 // A seeded random walk of the user's commands on the main window (the real
 // archive, the real configuration wizard, the transfers against a simulated
-// instrument), with the archive file moved away, replaced by an older copy,
-// damaged or kept from the program between the commands and inside them.
-// After every step the file holds exactly what the user's commands made of
-// it (a command does what was asked on the configuration chosen, by its id
-// and name, or nothing at all), the list shows it, the selection and the id
-// the commands act on agree, the window is up, and the only boxes shown are
-// the command's question and the texts of the fault made.
+// instrument, the print on a PDF printer), with the archive file moved away,
+// replaced by an older copy, damaged or kept from the program between the
+// commands and inside them. After every step the file holds exactly what the
+// user's commands made of it, value by value (a command does what was asked
+// on the configuration chosen, by its id and name, or nothing at all), the
+// list shows it, the selection and the id the commands act on agree, the
+// window is up, and the only boxes shown are the command's question and the
+// texts of the fault made.
+//
+// The walk knows what each command is to do: with no fault made during it, a
+// command does what was asked (stores, changes, deletes, exports, prints,
+// sends); it does nothing only where the fault made explains it. A fault
+// that leaves the command a file it can act on (an older or identical copy,
+// a disk that only refuses writes to a command that reads, an ordinary
+// user's rights taken from a file the command already holds open) leaves it
+// to act. Either is taken only where the walk does not follow what decides:
+// before a command that reads a file the user may no longer read, whether
+// the program must open it anew; whether the print reads the file again
+// after its PDF file chooser when the disk does not give the data or the
+// folder hides the file; whether the read-back's send reads a file whose
+// archived copy the disk refused (its journal to be rolled back first).
+// What a command wrote is compared with the values of the configuration it
+// acted on: the rows stored (every column of every table, read through a
+// connection of the walk's own), the exchange file written or imported, the
+// report, and the registers the instrument received.
 //
 // The configuration chosen is the selected line's id and name when the
 // command started; a command that finds the file at the path no longer
@@ -16,6 +34,16 @@
 // which the next configuration stored deletes; no id is handed out twice.
 // A byte-identical copy, or a file moved away and back while nothing was
 // tried on it, is no failure.
+//
+// Modify instrument parameters stores the edited setup as configuration 2
+// at the configuration wizard's End, and sends it when the file at the path
+// still holds configuration 2 as stored (a file moved away and put back, or
+// a byte-identical copy, is the same); another configuration 2 there (an
+// older copy came at the archive question) is told (1101) and nothing is
+// sent. Its archived copy is stored as any store. Print goes to a PDF
+// printer without a file, so it asks for one: a configuration that left the
+// file at the path while that chooser was up is not printed (1100), as
+// Export does not write one that left while its file chooser was up.
 //
 // The walk is deterministic: faults are made through the file system and
 // SQLite's system-call seam, never by waiting. A failing walk prints its seed,
@@ -33,13 +61,16 @@
 #include "CInOutScale.h"
 #include "CModInstr.h"
 #include "CNetworkAddMsgSetup.h"
+#include "CParameterClassBase.h"
 #include "CPrintTable.h"
 #include "CRangeMVAHVA.h"
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
+#include "ColumnVisitor.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "DiskReadFailure.h"
+#include "ExchangeFile.h"
 #include "FMain.h"
 #include "FSerialProgSetup.h"
 #include "InstrumentSimulator.h"
@@ -74,6 +105,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdio>
@@ -101,10 +133,16 @@ constexpr std::int32_t kTextReportNotRead = 688;
 constexpr std::int32_t kTextReportNotPrinted = 691;
 constexpr std::int32_t kTextArchiveReadOnly = 1062;
 constexpr std::int32_t kTextArchiveNoAccess = 1088;
+constexpr std::int32_t kTextEditedSetupReplaced = 1101;
+constexpr std::int32_t kTextInstrumentSetupName = 617;
 constexpr std::int32_t kInstrumentId = TransferCommands::kInstrumentSetupId;
 constexpr int kInstrumentAddress = 5;
 constexpr int kInstrumentBaud = 38400;
 constexpr int kMapWords = 89;
+// The setup registers a write sends from 0xE000 (the address and speed
+// registers after them change the instrument's line).
+constexpr int kSentWords = 0x56;
+constexpr std::uint16_t kFirstSetupRegister = 0xE000;
 constexpr int kDefaultSteps = 100;
 // Seeds the plain suite walks: the first sixteen, and seeds a longer walk
 // once found failing (an import while the file may not be read, a leftover
@@ -115,6 +153,11 @@ constexpr std::array<std::uint32_t, 19> kFixedSeeds{1,  2,  3,  4,  5,  6,  7,  
 // Model 1, MVA input, serial module QE, two relays: a configuration that a
 // Modbus transfer over RS232 can write.
 const colltest::Modules kModules{1, 0, 2, 2, 0};
+
+const QString kModInstrTable = QStringLiteral("CModInstr");
+const QString kNameColumn = QStringLiteral("m_NomeProgramma");
+const QString kFilterTable = QStringLiteral("CFiltroDigitale");
+const QString kCoeffColumn = QStringLiteral("m_Coeff");
 
 // ---- Picks -----------------------------------------------------------------
 
@@ -169,6 +212,12 @@ std::vector<std::uint32_t> Seeds()
 // id -> name of the configurations (the read-back configuration 2 left out).
 using Names = std::map<std::int32_t, QString>;
 
+// One stored row, column by column (IDProgramma left out): whole numbers as
+// qlonglong, texts as QString, so that rows read at different times compare.
+using Row = std::map<QString, QVariant>;
+// One configuration's values: the row of each parameter table.
+using Values = std::map<QString, Row>;
+
 std::string Text(const Names &names)
 {
     std::string text;
@@ -177,11 +226,58 @@ std::string Text(const Names &names)
     return "{" + text + "}";
 }
 
-// What a file holds as far as the walk knows it: its configurations, the
-// counter rows no configuration uses that it may still hold (ids of a New
-// that could not give them back), and its counter's sequence.
+std::string Shown(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return "NULL";
+    if (value.typeId() == QMetaType::QString)
+        return "\"" + value.toString().toStdString() + "\"";
+    return value.toString().toStdString();
+}
+
+// Where the values `got` differ from `want`, column by column.
+std::string ValueDifferences(const Values &got, const Values &want)
+{
+    std::ostringstream out;
+    for (const auto &[table, row] : want) {
+        const auto it = got.find(table);
+        if (it == got.end()) {
+            out << table.toStdString() << " has no row; ";
+            continue;
+        }
+        for (const auto &[column, value] : row) {
+            const auto c = it->second.find(column);
+            if (c == it->second.end())
+                out << table.toStdString() << "." << column.toStdString() << " is missing; ";
+            else if (c->second != value)
+                out << table.toStdString() << "." << column.toStdString() << " is " << Shown(c->second) << ", not "
+                    << Shown(value) << "; ";
+        }
+    }
+    for (const auto &[table, row] : got)
+        if (want.count(table) == 0)
+            out << table.toStdString() << " has a row it should not have; ";
+    return out.str();
+}
+
+std::int64_t Number(const Values &values, const QString &table, const QString &column)
+{
+    const auto row = values.find(table);
+    if (row == values.end())
+        return -1;
+    const auto value = row->second.find(column);
+    return value == row->second.end() ? -1 : value->second.toLongLong();
+}
+
+// What a file holds as far as the walk knows it: its configurations with
+// their values, configuration 2, the counter rows no configuration uses
+// that it may still hold (ids of a New that could not give them back), and
+// its counter's sequence.
 struct FileState {
     Names names;
+    std::map<std::int32_t, Values> values;
+    QString instrumentName;
+    Values instrument; // configuration 2
     std::set<std::int32_t> spare;
     qint64 sequence = 0;
 };
@@ -209,9 +305,10 @@ struct ArchiveContent {
     QString failure;        // empty when every query ran
     Names names;            // CModInstr
     QString instrumentName; // of the read-back configuration 2
-    // Rows of each id over the parameter tables; an id with a row in more
-    // than one place of a table counts each.
+    // Rows of each id over the parameter tables.
     std::map<std::int32_t, int> rows;
+    std::map<std::int32_t, Values> values;
+    Values instrument;
     std::set<std::int32_t> counters; // CounterProgrammi
     qint64 sequence = -1;            // sqlite_sequence of CounterProgrammi
 };
@@ -221,6 +318,15 @@ QStringList ParameterTables()
     QStringList tables = ConfigurationWizard::PageKeys();
     tables.removeAll(QString());
     return tables;
+}
+
+QVariant Comparable(const QVariant &value)
+{
+    if (value.isNull() || value.typeId() == QMetaType::QString)
+        return value;
+    bool whole = false;
+    const qlonglong number = value.toLongLong(&whole);
+    return whole ? QVariant(number) : value;
 }
 
 ArchiveContent ReadArchive(const QString &file)
@@ -249,9 +355,20 @@ ArchiveContent ReadArchive(const QString &file)
         run(QStringLiteral("SELECT m_NomeProgramma FROM CModInstr WHERE IDProgramma = 2"),
             [&](const QSqlQuery &q) { a.instrumentName = q.value(0).toString(); });
         for (const QString &table : ParameterTables())
-            run(QStringLiteral("SELECT IDProgramma, COUNT(*) FROM \"%1\" WHERE IDProgramma <> 2 GROUP BY IDProgramma")
-                    .arg(table),
-                [&](const QSqlQuery &q) { a.rows[q.value(0).toInt()] += q.value(1).toInt(); });
+            run(QStringLiteral("SELECT * FROM \"%1\"").arg(table), [&](const QSqlQuery &q) {
+                const QSqlRecord record = q.record();
+                const std::int32_t id = record.value(QStringLiteral("IDProgramma")).toInt();
+                Row row;
+                for (int i = 0; i < record.count(); ++i)
+                    if (record.fieldName(i) != QLatin1String("IDProgramma"))
+                        row[record.fieldName(i)] = Comparable(record.value(i));
+                if (id == kInstrumentId) {
+                    a.instrument[table] = row;
+                } else {
+                    ++a.rows[id];
+                    a.values[id][table] = row;
+                }
+            });
         run(QStringLiteral("SELECT IDProgramma FROM CounterProgrammi WHERE IDProgramma <> 2"),
             [&](const QSqlQuery &q) { a.counters.insert(q.value(0).toInt()); });
         run(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'CounterProgrammi'"),
@@ -262,16 +379,16 @@ ArchiveContent ReadArchive(const QString &file)
     return a;
 }
 
-// What the file holds beyond or short of `expected`; empty when it is
-// exactly that, with whole configurations, each with its counter row, and a
+// What the file holds beyond or short of `expected`: its configurations,
+// whole, each with its counter row and the values expected of it, and a
 // sequence that no id is above. Counter rows no configuration uses are the
-// caller's to judge.
-std::string Differences(const ArchiveContent &a, const Names &expected)
+// caller's to judge, and so is configuration 2.
+std::string Differences(const ArchiveContent &a, const FileState &expected)
 {
     if (!a.failure.isEmpty())
         return "the archive does not read: " + a.failure.toStdString();
     std::ostringstream out;
-    for (const auto &[id, name] : expected) {
+    for (const auto &[id, name] : expected.names) {
         const auto it = a.names.find(id);
         if (it == a.names.end())
             out << "configuration " << id << " \"" << name.toStdString() << "\" is gone; ";
@@ -280,22 +397,24 @@ std::string Differences(const ArchiveContent &a, const Names &expected)
                 << name.toStdString() << "\"; ";
     }
     for (const auto &[id, name] : a.names)
-        if (expected.count(id) == 0)
+        if (expected.names.count(id) == 0)
             out << "configuration " << id << " \"" << name.toStdString() << "\" appeared; ";
     const int tables = static_cast<int>(ParameterTables().size());
-    std::set<std::int32_t> ids;
-    for (const auto &[id, name] : expected)
-        ids.insert(id);
-    for (const std::int32_t id : ids) {
+    for (const auto &[id, name] : expected.names) {
         const auto it = a.rows.find(id);
         const int rows = it == a.rows.end() ? 0 : it->second;
         if (rows != tables)
             out << "configuration " << id << " has " << rows << " parameter rows, not " << tables << "; ";
+        const auto want = expected.values.find(id);
+        const auto got = a.values.find(id);
+        if (want != expected.values.end() && got != a.values.end())
+            if (const std::string wrong = ValueDifferences(got->second, want->second); !wrong.empty())
+                out << "configuration " << id << " \"" << name.toStdString() << "\" holds other values: " << wrong;
     }
     for (const auto &[id, rows] : a.rows)
-        if (ids.count(id) == 0)
+        if (expected.names.count(id) == 0)
             out << rows << " parameter rows of id " << id << ", which is no configuration; ";
-    for (const std::int32_t id : ids)
+    for (const auto &[id, name] : expected.names)
         if (a.counters.count(id) == 0)
             out << "configuration " << id << " has no counter row; ";
     std::int32_t highest = 0;
@@ -306,6 +425,104 @@ std::string Differences(const ArchiveContent &a, const Names &expected)
     if (a.sequence < highest)
         out << "the counter's sequence " << a.sequence << " is below id " << highest << "; ";
     return out.str();
+}
+
+// Hands a stored row's values to an object's members, by column name.
+class RowAssigner : public ColumnVisitor {
+public:
+    explicit RowAssigner(const Row &row) : m_Row(row) {}
+    void Column(const QString &name, std::int16_t &member) override
+    {
+        if (const QVariant *value = Find(name))
+            member = static_cast<std::int16_t>(value->toInt());
+    }
+    void Column(const QString &name, std::int32_t &member) override
+    {
+        if (const QVariant *value = Find(name))
+            member = value->toInt();
+    }
+    void Column(const QString &name, QString &member) override
+    {
+        if (const QVariant *value = Find(name))
+            member = value->toString();
+    }
+    bool Whole() const { return m_Whole; }
+
+private:
+    const QVariant *Find(const QString &name)
+    {
+        const auto it = m_Row.find(name);
+        if (it == m_Row.end()) {
+            m_Whole = false;
+            return nullptr;
+        }
+        return &it->second;
+    }
+    const Row &m_Row;
+    bool m_Whole = true;
+};
+
+// The memory map a configuration's stored values make (the words its
+// objects write over a map of zeros, as an export or a transfer makes it),
+// computed from the values alone on objects of the walk's own, never through
+// the program's connection; the program's scales are left as they were.
+// Nothing when the values do not make a configuration.
+std::optional<MemMapWords> MapOf(const Values &values)
+{
+    const CScaleMisuraDisplay channelA = *g_Scala;
+    const CScaleMisuraDisplay channelB = *g_ScalaB;
+    std::optional<MemMapWords> map;
+    try {
+        CCollDatiSetup setup;
+        const CCollDatiSetup::SetupObjectCollection &objects = setup.SetupObjects();
+        bool whole = true;
+        for (std::int16_t i = 1; i <= objects.Count(); ++i) {
+            const auto row = values.find(objects.Key(i));
+            auto *object = dynamic_cast<CParameterClassBase *>(&objects.Item(i));
+            if (row == values.end() || object == nullptr) {
+                whole = false;
+                break;
+            }
+            RowAssigner assign(row->second);
+            object->Columns(assign);
+            whole = assign.Whole();
+        }
+        if (whole) {
+            setup.SetCodificaModuli(setup.CodificaModuli());
+            MemMapWords words{};
+            setup.GetMemoryMap(words);
+            map = words;
+        }
+    } catch (...) {
+        map.reset();
+    }
+    *g_Scala = channelA;
+    *g_ScalaB = channelB;
+    return map;
+}
+
+// Where the words `got` differ from `want` (their first `count`).
+template <class A, class B>
+std::string WordDifferences(const A &got, const B &want, std::size_t count)
+{
+    std::ostringstream out;
+    int shown = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (got[i] != want[i] && shown++ < 4)
+            out << "word " << i << " is " << got[i] << ", not " << want[i] << "; ";
+    return out.str();
+}
+
+std::optional<ExchangeFileData> ReadExchangeFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ExchangeFileData data;
+    QString error;
+    if (!DecodeExchangeFile(f.readAll(), data, error))
+        return std::nullopt;
+    return data;
 }
 
 // ---- Pages answered ----------------------------------------------------------
@@ -388,6 +605,25 @@ enum class Fault {
 
 enum class When { Before, Inside };
 
+// The points inside a command where a fault strikes: the user's time before
+// the command's act.
+enum class Point {
+    DeleteQuestion,  // Delete's question
+    FileChooser,     // Export's and Import's file chooser
+    PdfChooser,      // Print's PDF file chooser
+    WizardEnd,       // the configuration wizard's closing page, before End
+    ConnectionEnd,   // Transmit's connection wizard's closing page, before End
+    InstrumentRead,  // the instrument commands: the read's window, before the read
+    ArchiveQuestion, // the instrument commands: the archive question after End
+};
+
+// The instrument commands' stages, as configuration 2 of the file shows them.
+enum class Stage {
+    Untouched, // as it was
+    Read,      // the setup read from the instrument
+    Edited,    // the setup edited in the configuration wizard
+};
+
 const char *Name(Command c)
 {
     switch (c) {
@@ -425,10 +661,39 @@ const char *Name(Fault f)
     return "?";
 }
 
+const char *Name(Point p)
+{
+    switch (p) {
+    case Point::DeleteQuestion: return "at the delete question";
+    case Point::FileChooser: return "at the file chooser";
+    case Point::PdfChooser: return "at the PDF file chooser";
+    case Point::WizardEnd: return "at the configuration wizard's last page";
+    case Point::ConnectionEnd: return "at the connection wizard's last page";
+    case Point::InstrumentRead: return "at the read";
+    case Point::ArchiveQuestion: return "at the archive question";
+    }
+    return "?";
+}
+
+const char *Name(Stage s)
+{
+    switch (s) {
+    case Stage::Untouched: return "as it was";
+    case Stage::Read: return "the setup read";
+    case Stage::Edited: return "the setup edited";
+    }
+    return "?";
+}
+
 bool AsOrdinaryUser(Fault f)
 {
     return f == Fault::FileUnreadable || f == Fault::FileReadOnly || f == Fault::FolderUnreadable ||
            f == Fault::FolderReadOnly;
+}
+
+bool IsInstrumentCommand(Command c)
+{
+    return c == Command::InstrumentArchived || c == Command::InstrumentNotArchived;
 }
 
 // The failure texts the user may read for a fault (the Retry forms of the
@@ -457,6 +722,12 @@ struct Step {
     std::uint32_t copy = 0;     // the older copy (a remainder of their number)
     std::uint32_t exported = 0; // the file imported (a remainder of their number)
     std::uint32_t garbage = 0;  // seed of a damaged file's bytes
+    // Drawn from the bits of `garbage`, so that the walks of the fixed
+    // seeds keep their commands and faults: the filter coefficient the
+    // configuration wizard is given, and for the instrument commands the
+    // point a fault inside strikes.
+    std::int16_t coeff = 1;
+    Point instrumentPoint = Point::InstrumentRead;
 };
 
 // An earlier state of the archive: a copy of its file and what it held.
@@ -476,6 +747,29 @@ struct Chosen {
     std::int32_t id = -1;
     QString name;
 };
+
+// What a command may have done: what was asked, or nothing.
+struct Allowance {
+    bool done = false;
+    bool notDone = false;
+};
+
+// What an instrument command does: configuration 2 left at a stage, the
+// edited setup archived as a new configuration or not, sent or not.
+struct ReadBack {
+    Stage stage = Stage::Untouched;
+    bool archived = false;
+    bool sent = false;
+    // Sent or not: a failed store may leave its journal in the file, which
+    // then reads only once it is rolled back, a write the disk may refuse.
+    bool sentOrNot = false;
+};
+
+std::string Text(const ReadBack &r)
+{
+    const char *send = r.sentOrNot ? ", sent or not" : r.sent ? ", sent" : ", not sent";
+    return std::string("configuration 2 ") + Name(r.stage) + (r.archived ? ", archived" : ", not archived") + send;
+}
 
 // Configurations 1..3 of the archive the walk starts from, with the modules a
 // Modbus transfer can write and a valid channel A scale.
@@ -544,6 +838,11 @@ protected:
             setup.SaveDataInADORS(true);
             m_Model.names[setup.IDProgramma()] = name;
         }
+        const ArchiveContent start = ReadArchive(DatabaseFile());
+        ASSERT_TRUE(start.failure.isEmpty()) << start.failure.toStdString();
+        m_Model.values = start.values;
+        m_Model.instrument = start.instrument;
+        m_Model.instrumentName = start.instrumentName;
         // What the simulated instrument holds when it is read back: the
         // first configuration's map.
         CGestioneMemMap map;
@@ -552,8 +851,14 @@ protected:
         for (int i = 0; i < kMapWords; ++i)
             m_InstrumentMap.push_back(map.MemMap(static_cast<std::int16_t>(i)));
 
+        // A PDF printer without a file: each print asks for one.
         m_Pdf.setOutputFormat(QPrinter::PdfFormat);
-        m_Pdf.setOutputFileName(PdfFile());
+        m_Pdf.setOutputFileName(QString());
+        m_OldPdfChooser = CPrintTable::SetPdfFileChooser([this](QWidget *, const QString &) {
+            ++m_PdfAsked;
+            AsPrivileged([this] { StrikeAt(Point::PdfChooser); });
+            return PdfFile();
+        });
         m_Main = std::make_unique<FMain>();
         m_Main->show();
         m_Main->CommConfigSetup().SetComPort(0);
@@ -570,6 +875,7 @@ protected:
     {
         HealFault();
         m_Main.reset();
+        CPrintTable::SetPdfFileChooser(m_OldPdfChooser);
         if (m_Simulator)
             m_Simulator->Stop();
         SetMsgBoxHook(m_OldBox);
@@ -642,12 +948,31 @@ protected:
         s.copy = r.Pick(1000);
         s.exported = r.Pick(1000);
         s.garbage = r.Pick(1u << 30);
+        s.coeff = static_cast<std::int16_t>(1 + (s.garbage >> 8) % CFiltroDigitale::kCoeffMax);
+        constexpr std::array<Point, 3> instrumentPoints{Point::InstrumentRead, Point::WizardEnd,
+                                                        Point::ArchiveQuestion};
+        s.instrumentPoint = instrumentPoints[(s.garbage >> 16) % instrumentPoints.size()];
         if (s.command == Command::Import && m_Exports.empty())
             s.command = Command::Export;
-        // Print has no point inside it where the walk can strike.
-        if (s.command == Command::Print)
-            s.when = When::Before;
         return s;
+    }
+
+    // Where a fault made inside the step's command strikes.
+    static Point InsidePoint(const Step &s)
+    {
+        switch (s.command) {
+        case Command::New:
+        case Command::Modify: return Point::WizardEnd;
+        case Command::DeleteYes:
+        case Command::DeleteNo: return Point::DeleteQuestion;
+        case Command::Import:
+        case Command::Export: return Point::FileChooser;
+        case Command::Print: return Point::PdfChooser;
+        case Command::Transmit: return Point::ConnectionEnd;
+        case Command::InstrumentArchived:
+        case Command::InstrumentNotArchived: return s.instrumentPoint;
+        }
+        return Point::WizardEnd;
     }
 
     std::string Describe(const Step &s) const
@@ -656,7 +981,8 @@ protected:
         if (s.row % 3 != 0)
             text += ", line " + std::to_string(s.row) + " (mod lines) selected first";
         if (s.fault != Fault::None) {
-            text += "; " + std::string(Name(s.fault)) + (s.when == When::Before ? " before it" : " inside it");
+            text += "; " + std::string(Name(s.fault)) +
+                    (s.when == When::Before ? std::string(" before it") : std::string(" ") + Name(InsidePoint(s)));
             if (s.fault == Fault::OlderMovedIn || s.fault == Fault::OlderWrittenInPlace)
                 text += " (copy " + std::to_string(s.copy) + " mod copies)";
         }
@@ -690,15 +1016,20 @@ protected:
         m_Retries = 0;
         m_Forms = 0;
         m_Printed = false;
+        m_PdfAsked = 0;
+        m_FilesChosen = 0;
         m_FaultMade = false;
         m_FaultHealed = false;
         m_ChosenMissing = false;
         m_Exported.clear();
         m_Imported.clear();
+        m_ImportedFile.clear();
         m_PageName.clear();
         m_InConnectionWizard = false;
         m_Offered = false;
         m_PagesShown = 0;
+        m_FilterSet = false;
+        m_Edited.reset();
         QFile::remove(PdfFile());
 
         if (step.row % 3 != 0 && main.lvProgrammi->count() > 0)
@@ -709,13 +1040,13 @@ protected:
             m_Chosen = {};
         m_Base = m_Model;
         NoteBase();
-        if (step.command == Command::Transmit || step.command == Command::InstrumentArchived ||
-            step.command == Command::InstrumentNotArchived)
+        if (step.command == Command::Transmit || IsInstrumentCommand(step.command))
             StartInstrument(step.command == Command::Transmit);
 
         if (step.when == When::Before)
             MakeFault();
         m_MissingAtStart = m_ChosenMissing;
+        m_Started = m_Base;
         {
             PageAnswers pages([this](FWizardPage &page) { AnswerPage(page); });
             if (AsOrdinaryUser(step.fault))
@@ -726,15 +1057,12 @@ protected:
                 return "wizard pages did not close: " + pages.Stuck().join(QLatin1Char(' ')).toStdString();
         }
         std::string wrong;
+        if (m_WronglyRefused)
+            wrong += std::string("the menu did not offer ") + Name(step.command) + "; ";
         if (step.command == Command::Print)
             wrong += PrintedWrongly();
         HealFault();
         wrong += RefusedWrongly();
-        if (m_Simulator && step.command == Command::Transmit && m_Simulator->WriteRequests(m_Instrument) > 0 &&
-            !Holds(m_Base.names, m_Chosen.id, m_Chosen.name))
-            wrong += "Transmit wrote a configuration the file does not hold; ";
-        if (m_Exported.isEmpty() == false)
-            wrong += ExportedWrongly();
         if (!wrong.empty())
             return wrong;
         return Check(!m_Touched);
@@ -751,6 +1079,11 @@ protected:
         m_Offered = Item(command)->isEnabled();
         if (m_Offered)
             m_Touched = false;
+        // Every fault the walk makes may pass, so the archive stays usable:
+        // a command that needs no configuration is always offered, one that
+        // needs a configuration whenever the list shows one.
+        const bool needsLine = command != Command::New && command != Command::Import && !IsInstrumentCommand(command);
+        m_WronglyRefused = !m_Offered && (!needsLine || main.lvProgrammi->count() > 0);
         switch (command) {
         case Command::New:
             m_PageName = NextName();
@@ -797,14 +1130,13 @@ protected:
         return nullptr;
     }
 
-    // The command's point where a fault made inside it strikes: the delete
-    // question, the file chooser, the closing page of the configuration
-    // wizard, and for the transfers the time the user or the line takes
-    // before the act: Transmit's connection wizard (its send checks the
-    // chosen configuration after it), the instrument commands' read.
-    void InsideCommand()
+    // A fault made inside the command strikes at its point: the time the
+    // user or the line takes before the command's act (the delete question,
+    // a file chooser, the closing page of a wizard, the instrument
+    // commands' read and archive question).
+    void StrikeAt(Point point)
     {
-        if (m_Step.when == When::Inside)
+        if (m_Step.when == When::Inside && point == InsidePoint(m_Step))
             MakeFault();
     }
 
@@ -814,11 +1146,20 @@ protected:
     {
         m_Boxes.push_back(r);
         if (r.text == LoadResourceString(kTextDeleteQuestion)) {
-            AsPrivileged([this] { InsideCommand(); });
+            AsPrivileged([this] { StrikeAt(Point::DeleteQuestion); });
             return m_Step.command == Command::DeleteYes ? MsgBoxResult::Yes : MsgBoxResult::No;
         }
-        if (r.text == LoadResourceString(ConfigurationWizard::kAskArchive))
+        if (r.text == LoadResourceString(ConfigurationWizard::kAskArchive)) {
+            AsPrivileged([this] {
+                // The edited setup as the wizard's End stored it: what the
+                // archived copy and the send are to carry.
+                const ArchiveContent a = ReadArchive(DatabaseFile());
+                if (a.failure.isEmpty())
+                    m_Edited = a.instrument;
+                StrikeAt(Point::ArchiveQuestion);
+            });
             return m_Step.command == Command::InstrumentArchived ? MsgBoxResult::Yes : MsgBoxResult::No;
+        }
         if ((r.style & 7) == MsgBoxStyle::RetryCancel) {
             if (m_Step.fault == Fault::AwayBackAtRetry && m_FaultMade && !m_FaultHealed) {
                 AsPrivileged([this] { HealFault(); });
@@ -834,7 +1175,8 @@ protected:
 
     QString FileChosen(const TransferCommands::FileDialogRequest &request)
     {
-        AsPrivileged([this] { InsideCommand(); });
+        ++m_FilesChosen;
+        AsPrivileged([this] { StrikeAt(Point::FileChooser); });
         if (request.save) {
             m_Exported = m_Files.filePath(QStringLiteral("export-%1.OXA").arg(m_ExportFiles++));
             return m_Exported;
@@ -843,6 +1185,7 @@ protected:
             return QString();
         const ExportedFile &chosen = m_Exports[m_Step.exported % m_Exports.size()];
         m_Imported = chosen.name;
+        m_ImportedFile = chosen.file;
         return chosen.file;
     }
 
@@ -853,8 +1196,9 @@ protected:
             serial->Rs232Manager = new serialtest::FastTimer(serial);
             serial->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
         }
-        if (m_Step.command != Command::Transmit)
-            AsPrivileged([this] { InsideCommand(); });
+        // The instrument commands' first window reads the instrument.
+        if (IsInstrumentCommand(m_Step.command) && m_Forms == 1)
+            AsPrivileged([this] { StrikeAt(Point::InstrumentRead); });
     }
 
     void AnswerPage(FWizardPage &page)
@@ -879,9 +1223,15 @@ protected:
         } else if (name == QLatin1String("FWInOutScale")) {
             auto *max = page.findChild<CTextDigitSpin *>(QStringLiteral("m_MaxElectricScale"));
             max->SetValue(max->Max());
+        } else if (name == QLatin1String("FWFiltroDigitale")) {
+            // A value of the step's own, which the rows stored, the map
+            // sent and the exchange file written must then carry.
+            if (auto *coeff = page.findChild<CTextDigitSpin *>(QStringLiteral("m_Coeff"))) {
+                coeff->SetValue(m_Step.coeff);
+                m_FilterSet = true;
+            }
         } else if (name == QLatin1String("FWFinalSetupMessage")) {
-            if (!m_InConnectionWizard || m_Step.command == Command::Transmit)
-                AsPrivileged([this] { InsideCommand(); });
+            AsPrivileged([this] { StrikeAt(m_InConnectionWizard ? Point::ConnectionEnd : Point::WizardEnd); });
             PageScript::Press(page, "cmdEnd");
             return;
         }
@@ -903,7 +1253,7 @@ protected:
         m_Instrument = m_Simulator->AddInstrument(kInstrumentAddress, coding, kInstrumentBaud);
         if (!forTransmit)
             for (int i = 0; i < kMapWords; ++i)
-                m_Simulator->SetRegister(m_Instrument, static_cast<std::uint16_t>(0xE000 + i),
+                m_Simulator->SetRegister(m_Instrument, static_cast<std::uint16_t>(kFirstSetupRegister + i),
                                          m_InstrumentMap[static_cast<std::size_t>(i)]);
     }
 
@@ -1096,36 +1446,46 @@ protected:
     }
 
     QString ChosenNotHeldText() const { return GetResourceText(kTextChosenNotInArchive, {m_Chosen.name}); }
+    QString EditedSetupReplacedText() const
+    {
+        return GetResourceText(kTextEditedSetupReplaced, {QDir::toNativeSeparators(DatabaseFile())});
+    }
 
-    // A storing command is refused, before its question or wizard, when the
-    // user may not write the file or its folder; a command finding the file
-    // without the configuration chosen for it tells so.
+    static bool Stores(Command c)
+    {
+        return c == Command::New || c == Command::Modify || c == Command::DeleteYes || c == Command::DeleteNo ||
+               c == Command::Import || IsInstrumentCommand(c);
+    }
+
+    // A storing command is refused, before its question, wizard or file
+    // chooser, when the user may not write the file or its folder; a
+    // command finding the file without the configuration chosen for it
+    // tells so.
     std::string RefusedWrongly() const
     {
         const Command c = m_Step.command;
         std::string wrong;
-        const bool stores =
-            c == Command::New || c == Command::Modify || c == Command::DeleteYes || c == Command::DeleteNo;
-        if (stores && m_Offered && m_Step.when == When::Before && AsOrdinaryUser(m_Step.fault) && !m_MissingAtStart) {
+        const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::DeleteNo ||
+                              c == Command::Export || c == Command::Print || c == Command::Transmit;
+        if (Stores(c) && m_Offered && m_Step.when == When::Before && AsOrdinaryUser(m_Step.fault) &&
+            !(onChosen && m_MissingAtStart)) {
             const bool unreadable = m_Step.fault == Fault::FileUnreadable || m_Step.fault == Fault::FolderUnreadable;
             const QString told = GetResourceText(unreadable ? kTextArchiveNoAccess : kTextArchiveReadOnly,
                                                  {QDir::toNativeSeparators(DatabaseFile())});
             if (m_Boxes.size() != 1 || m_Boxes.front().text != told)
                 wrong += "the command was not refused with \"" + told.toStdString() + "\" alone; ";
-            if (m_PagesShown > 0)
-                wrong += "its wizard was shown though the user may not write the file; ";
+            if (m_PagesShown > 0 || m_FilesChosen > 0)
+                wrong += "its wizard or file chooser was shown though the user may not write the file; ";
         }
         // The file stayed in place and readable: a command whose chosen
         // configuration it did not hold as the command started, or just
         // before its act after a copy came in, tells so.
         const bool inPlace = !m_FaultMade || m_Step.fault == Fault::OlderMovedIn ||
                              m_Step.fault == Fault::OlderWrittenInPlace || m_Step.fault == Fault::IdenticalMovedIn;
-        const bool checksAtStart = c == Command::Modify || c == Command::DeleteYes || c == Command::DeleteNo ||
-                                   c == Command::Export || c == Command::Print || c == Command::Transmit;
-        const bool checksAfterInside =
-            c == Command::Modify || c == Command::DeleteYes || c == Command::Export || c == Command::Transmit;
+        const bool checksAfterInside = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
+                                       c == Command::Print || c == Command::Transmit;
         if (m_Offered && inPlace && m_Chosen.id >= 0 &&
-            ((checksAtStart && m_MissingAtStart) ||
+            ((onChosen && m_MissingAtStart) ||
              (checksAfterInside && m_ChosenMissing && m_FaultMade && m_Step.when == When::Inside)) &&
             !Told(ChosenNotHeldText()))
             wrong +=
@@ -1167,8 +1527,7 @@ protected:
                     << m_Base.sequence << "); ";
         // The instrument commands store the parameters read and edited as
         // configuration 2, under the name given on the wizard's page.
-        const bool instrument =
-            m_Step.command == Command::InstrumentArchived || m_Step.command == Command::InstrumentNotArchived;
+        const bool instrument = IsInstrumentCommand(m_Step.command);
         const bool stored = (outcome != m_Base.names && m_Step.command != Command::DeleteYes) ||
                             (instrument && !m_PageName.isEmpty() && a.instrumentName == m_PageName);
         // A row the file no longer holds was deleted (or another file came
@@ -1191,7 +1550,7 @@ protected:
     }
 
     // A report printed for the configuration chosen, and only when the file
-    // holds it.
+    // holds it: on the PDF file asked for.
     std::string PrintedWrongly()
     {
         if (m_Main->PrintTable->Printing())
@@ -1199,6 +1558,8 @@ protected:
         m_Printed = QFile::exists(PdfFile());
         if (!m_Printed)
             return {};
+        if (m_PdfAsked != 1)
+            return "the PDF file was asked for " + std::to_string(m_PdfAsked) + " times, not once; ";
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {PdfFile(), QStringLiteral("-")});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
@@ -1220,61 +1581,361 @@ protected:
         return wrong;
     }
 
-    // An exchange file written of the configuration chosen, which the file
-    // held; it is kept for a later Import.
+    // The exchange file written: the configuration chosen, with the name and
+    // the map of its values in the file the command read it from. It is kept
+    // for a later Import.
     std::string ExportedWrongly()
     {
-        if (!QFile::exists(m_Exported))
-            return {};
-        QFile f(m_Exported);
-        if (!f.open(QIODevice::ReadOnly))
-            return "the exchange file does not read; ";
-        const QString name = QString::fromLatin1(f.readAll().mid(56, 50)).trimmed();
-        if (!Holds(m_Base.names, m_Chosen.id, m_Chosen.name))
-            return "Export wrote a configuration the file does not hold under the chosen id and name: " +
-                   name.toStdString() + "; ";
-        if (name != m_Chosen.name)
-            return "Export wrote " + name.toStdString() + ", not the chosen " + m_Chosen.name.toStdString() + "; ";
-        m_Exports.push_back({m_Exported, name});
+        const std::optional<ExchangeFileData> file = ReadExchangeFile(m_Exported);
+        if (!file)
+            return "the exchange file written does not read; ";
+        if (file->name != m_Chosen.name)
+            return "Export wrote " + file->name.toStdString() + ", not the chosen " + m_Chosen.name.toStdString() +
+                   "; ";
+        const std::optional<MemMapWords> map = MapOf(ValuesOf(m_Base, m_Chosen.id));
+        if (!map)
+            return "the values of the chosen configuration make no map; ";
+        if (const std::string wrong = WordDifferences(file->words, *map, map->size()); !wrong.empty())
+            return "the exchange file does not hold the map of the chosen configuration's values: " + wrong;
+        m_Exports.push_back({m_Exported, file->name});
         return {};
     }
 
-    // What the command asked made of `base`: nothing for a refused or failed
-    // command is always a possible outcome and comes first.
-    std::vector<Names> Outcomes(const ArchiveContent &a) const
+    // The registers the instrument received: the map of `values`.
+    std::string SentWrongly(const Values &values) const
     {
-        std::vector<Names> outcomes{m_Base.names};
-        const bool chosenHeld = Holds(m_Base.names, m_Chosen.id, m_Chosen.name);
-        // A new configuration under an id the file did not hold.
-        const auto added = [&](const QString &name) {
-            for (const auto &[id, stored] : a.names)
-                if (m_Base.names.count(id) == 0 && stored == name) {
-                    Names with = m_Base.names;
-                    with[id] = name;
-                    outcomes.push_back(with);
-                }
-        };
-        switch (m_Step.command) {
-        case Command::New: added(m_PageName); break;
-        case Command::Modify:
-            if (chosenHeld) {
-                Names with = m_Base.names;
-                with[m_Chosen.id] = m_PageName;
-                outcomes.push_back(with);
-            }
-            break;
-        case Command::DeleteYes:
-            if (chosenHeld) {
-                Names without = m_Base.names;
-                without.erase(m_Chosen.id);
-                outcomes.push_back(without);
-            }
-            break;
-        case Command::Import: added(m_Imported); break;
-        case Command::InstrumentArchived: added(m_PageName); break;
-        default: break;
+        const std::optional<MemMapWords> map = MapOf(values);
+        if (!map)
+            return "the values sent make no map; ";
+        const std::vector<std::int16_t> got = m_Simulator->Registers(m_Instrument, kFirstSetupRegister, kSentWords);
+        if (const std::string wrong = WordDifferences(got, *map, kSentWords); !wrong.empty())
+            return "the instrument did not receive the map of the configuration's values: " + wrong;
+        return {};
+    }
+
+    // A configuration's stored values after the configuration wizard ran on
+    // `values`: the name and the filter coefficient the pages were given.
+    Values AsEdited(Values values) const
+    {
+        values[kModInstrTable][kNameColumn] = m_PageName;
+        if (m_FilterSet)
+            values[kFilterTable][kCoeffColumn] = static_cast<qlonglong>(m_Step.coeff);
+        return values;
+    }
+
+    // What the command is to do: what was asked, unless a fault the walk
+    // made explains that it did nothing; either, where it depends on what
+    // the walk does not follow (whether the program must open the file anew
+    // as the command starts, or whether the print reads the file again
+    // after its PDF file chooser).
+    Allowance Expected() const
+    {
+        const Command c = m_Step.command;
+        const Allowance done{true, false};
+        const Allowance notDone{false, true};
+        const Allowance either{true, true};
+        if (!m_Offered || c == Command::DeleteNo)
+            return notDone;
+        const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
+                              c == Command::Print || c == Command::Transmit;
+        if (onChosen && (m_MissingAtStart || !Holds(m_Base.names, m_Chosen.id, m_Chosen.name)))
+            return notDone;
+        if (!m_FaultMade || Unnoticed())
+            return done;
+        const bool reads = c == Command::Export || c == Command::Print || c == Command::Transmit;
+        const bool before = m_Step.when == When::Before;
+        switch (m_Step.fault) {
+        case Fault::None:
+        case Fault::OlderMovedIn:
+        case Fault::OlderWrittenInPlace:
+        case Fault::IdenticalMovedIn: return done;
+        // Only the configuration wizard's store offers Retry.
+        case Fault::AwayBackAtRetry: return !before && (c == Command::New || c == Command::Modify) ? done : notDone;
+        case Fault::Away:
+        case Fault::Damaged: return notDone;
+        // The file stays the one the command chose from: whether the print
+        // reads it again after its PDF file chooser is the program's to say.
+        case Fault::ReadFails: return c == Command::Print && !before ? either : notDone;
+        case Fault::WriteFails: return reads ? done : notDone;
+        // An ordinary user's rights: a storing command is refused as it
+        // starts. Taken from the file alone once the command holds it open,
+        // they change nothing; before a command that reads, the program may
+        // have to open the file anew.
+        case Fault::FileReadOnly: return reads || !before ? done : notDone;
+        case Fault::FileUnreadable: return !before ? done : reads ? either : notDone;
+        // A read-only folder takes no journal, so no store; reads go on.
+        case Fault::FolderReadOnly: return reads ? done : notDone;
+        // An unreadable folder hides the file at the path.
+        case Fault::FolderUnreadable: return c == Command::Print && !before ? either : notDone;
         }
-        return outcomes;
+        return done;
+    }
+
+    // What an instrument command is to do, by the fault and where it struck:
+    // the read stored as configuration 2, the edited setup stored over it at
+    // End, archived on Yes, and sent when the file at the path holds
+    // configuration 2 as stored.
+    ReadBack ExpectedReadBack() const
+    {
+        const bool yes = m_Step.command == Command::InstrumentArchived;
+        const ReadBack all{Stage::Edited, yes, true};
+        const ReadBack none{Stage::Untouched, false, false};
+        const ReadBack readOnly{Stage::Read, false, false};
+        const ReadBack editedOnly{Stage::Edited, false, false};
+        if (!m_Offered)
+            return none;
+        if (!m_FaultMade || Unnoticed())
+            return all;
+        const Fault f = m_Step.fault;
+        const bool before = m_Step.when == When::Before;
+        const Point point = m_Step.instrumentPoint;
+        if (f == Fault::IdenticalMovedIn)
+            return all;
+        if (f == Fault::OlderMovedIn || f == Fault::OlderWrittenInPlace) {
+            // The copy is the file the command works on; after End it is
+            // another file, whose configuration 2 is not the one stored.
+            if (!before && point == Point::ArchiveQuestion)
+                return {Stage::Untouched, yes, false};
+            return all;
+        }
+        // The other faults fail the opening as the command starts, or the
+        // read's store; an ordinary user's is refused as the command starts.
+        if (before)
+            return none;
+        // Taken from the file alone once the command holds it open, an
+        // ordinary user's rights change nothing.
+        if (f == Fault::FileReadOnly || f == Fault::FileUnreadable)
+            return all;
+        switch (point) {
+        case Point::InstrumentRead: return none;
+        case Point::WizardEnd: return f == Fault::AwayBackAtRetry ? all : readOnly;
+        default:
+            // At the archive question, configuration 2 is stored already:
+            // the archived copy fails, and the send goes on where the file
+            // still reads as stored.
+            switch (f) {
+            case Fault::AwayBackAtRetry: return yes ? all : editedOnly;
+            // A read-only folder refuses the archived copy's journal, so
+            // the file stays as stored; a disk that refuses the archived
+            // copy's writes may leave its journal to be rolled back.
+            case Fault::FolderReadOnly: return {Stage::Edited, false, true};
+            case Fault::WriteFails: return {Stage::Edited, false, true, yes};
+            default: return editedOnly;
+            }
+        }
+    }
+
+    // The stages configuration 2 of the file may be at.
+    std::set<Stage> StagesOf(const ArchiveContent &a) const
+    {
+        std::set<Stage> stages;
+        if (a.instrumentName == m_Base.instrumentName && ValueDifferences(a.instrument, m_Base.instrument).empty())
+            stages.insert(Stage::Untouched);
+        if (a.instrumentName == LoadResourceString(kTextInstrumentSetupName)) {
+            const std::optional<MemMapWords> map = MapOf(a.instrument);
+            if (map && WordDifferences(*map, m_InstrumentMap, kSentWords).empty())
+                stages.insert(Stage::Read);
+        }
+        if (a.instrumentName == m_PageName && !m_PageName.isEmpty() &&
+            (!m_FilterSet || Number(a.instrument, kFilterTable, kCoeffColumn) == m_Step.coeff) &&
+            (!m_Edited || ValueDifferences(a.instrument, *m_Edited).empty()))
+            stages.insert(Stage::Edited);
+        return stages;
+    }
+
+    static Values ValuesOf(const FileState &state, std::int32_t id)
+    {
+        const auto it = state.values.find(id);
+        return it == state.values.end() ? Values{} : it->second;
+    }
+
+    // The new configurations of the file: those under an id `base` did not
+    // hold.
+    static std::vector<std::int32_t> Appeared(const ArchiveContent &a, const FileState &base)
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto &[id, name] : a.names)
+            if (base.names.count(id) == 0)
+                ids.push_back(id);
+        return ids;
+    }
+
+    // Why the command was to do what was asked (`done`), or nothing.
+    std::string Reason(bool done) const
+    {
+        const std::string fault = std::string("the fault made (") + Name(m_Step.fault) + ")";
+        if (done)
+            return m_FaultMade && !Unnoticed() ? fault + " leaves it a file it can act on"
+                                               : "no fault was made during it";
+        if (!m_Offered)
+            return "the menu did not offer it";
+        const Command c = m_Step.command;
+        if (m_ChosenMissing && c != Command::New && c != Command::Import && !IsInstrumentCommand(c))
+            return "the file at the path did not hold the chosen configuration";
+        return fault + " keeps it from it";
+    }
+
+    // What the command did, checked against what it was to do: the file,
+    // value by value, and the exchange file, the report or the registers it
+    // wrote. The model takes the file's state.
+    std::string ActWrongly(const ArchiveContent &a)
+    {
+        if (IsInstrumentCommand(m_Step.command))
+            return ReadBackWrongly(a);
+        std::ostringstream out;
+        const Command c = m_Step.command;
+        const Allowance allowed = Expected();
+        // The file as the act leaves it.
+        FileState done = m_Base;
+        std::string doneWrong;
+        bool changes = true;
+        switch (c) {
+        case Command::New:
+        case Command::Import: {
+            const std::vector<std::int32_t> fresh = Appeared(a, m_Base);
+            if (fresh.size() != 1) {
+                doneWrong = "not one new configuration; ";
+                break;
+            }
+            const std::int32_t id = fresh.front();
+            done.names[id] = c == Command::New ? m_PageName : m_Imported;
+            done.values[id] = a.values.count(id) != 0 ? a.values.at(id) : Values{};
+            if (c == Command::New && m_FilterSet && Number(done.values[id], kFilterTable, kCoeffColumn) != m_Step.coeff)
+                doneWrong += "the new configuration's filter coefficient is not the one given on its page; ";
+            if (c == Command::Import) {
+                const std::optional<ExchangeFileData> file = ReadExchangeFile(m_ImportedFile);
+                const std::optional<MemMapWords> map = MapOf(done.values[id]);
+                if (!file || !map)
+                    doneWrong += "the imported configuration's values make no map; ";
+                else if (const std::string wrong = WordDifferences(*map, file->words, map->size()); !wrong.empty())
+                    doneWrong += "the imported configuration does not hold the exchange file's map: " + wrong;
+            }
+            break;
+        }
+        case Command::Modify:
+        case Command::DeleteYes:
+            if (!Holds(m_Base.names, m_Chosen.id, m_Chosen.name)) {
+                doneWrong = "the file does not hold the chosen configuration; ";
+            } else if (c == Command::Modify) {
+                done.names[m_Chosen.id] = m_PageName;
+                // The wizard's pages hold the values it loaded as it
+                // started: a copy that came later may hold another
+                // configuration under the same id and name (an imported
+                // one), and the store puts the pages' values over it.
+                done.values[m_Chosen.id] = AsEdited(ValuesOf(m_Started, m_Chosen.id));
+            } else {
+                done.names.erase(m_Chosen.id);
+                done.values.erase(m_Chosen.id);
+            }
+            break;
+        default: changes = false; break;
+        }
+        std::string asBase = Differences(a, m_Base);
+        if (a.instrumentName != m_Base.instrumentName || a.instrument != m_Base.instrument)
+            asBase += "configuration 2 changed: " + ValueDifferences(a.instrument, m_Base.instrument);
+        const std::string asDone = changes ? Differences(a, done) + doneWrong : asBase;
+        bool didIt = false;
+        if (changes) {
+            didIt = asDone.empty();
+            if (!didIt && !asBase.empty())
+                out << "the archive is not what the user made of it (" << Text(m_Base.names)
+                    << "): " << (allowed.done ? asDone : asBase);
+        } else {
+            if (!asBase.empty())
+                out << "the archive is not what the user made of it (" << Text(m_Base.names) << "): " << asBase;
+            if (c == Command::Export)
+                didIt = !m_Exported.isEmpty() && QFile::exists(m_Exported);
+            else if (c == Command::Print)
+                didIt = m_Printed;
+            else if (c == Command::Transmit)
+                didIt = m_Simulator && m_Simulator->WriteRequests(m_Instrument) > 0;
+        }
+        if (out.str().empty()) {
+            if (didIt && !allowed.done)
+                out << Name(c) << " did what was asked, though " << Reason(false) << "; ";
+            if (!didIt && !allowed.notDone)
+                out << Name(c) << " did not do what was asked, though " << Reason(true) << "; ";
+            if (didIt && c == Command::Export)
+                out << ExportedWrongly();
+            if (didIt && c == Command::Transmit)
+                out << SentWrongly(ValuesOf(m_Base, m_Chosen.id));
+            if (didIt && (c == Command::New || c == Command::Modify) && !m_FilterSet)
+                out << "the configuration wizard did not show the digital filter page; ";
+        }
+        const FileState &outcome = didIt ? done : m_Base;
+        m_Model.names = outcome.names;
+        m_Model.values = outcome.values;
+        m_Model.instrumentName = a.instrumentName;
+        m_Model.instrument = a.instrument;
+        out << CountersWrongly(a, outcome.names);
+        return out.str();
+    }
+
+    // What an instrument command did: configuration 2's stage, the archived
+    // copy (the edited setup as stored, under the page's name) and the
+    // registers sent (the edited setup's map, or the instrument's setup as
+    // it was).
+    std::string ReadBackWrongly(const ArchiveContent &a)
+    {
+        std::ostringstream out;
+        FileState expected = m_Base;
+        const std::vector<std::int32_t> fresh = Appeared(a, m_Base);
+        bool archived = false;
+        if (fresh.size() == 1 && a.names.at(fresh.front()) == m_PageName) {
+            archived = true;
+            expected.names[fresh.front()] = m_PageName;
+            if (!m_Edited)
+                out << "a copy was archived with no archive question; ";
+            expected.values[fresh.front()] = m_Edited ? *m_Edited : a.values.at(fresh.front());
+        }
+        if (const std::string wrong = Differences(a, expected); !wrong.empty())
+            out << "the archive is not what the user made of it (" << Text(m_Base.names) << "): " << wrong;
+        const std::set<Stage> stages = StagesOf(a);
+        const bool sent = m_Simulator->WriteRequests(m_Instrument) > 0;
+        const ReadBack expectedAct = ExpectedReadBack();
+        if (stages.count(expectedAct.stage) == 0 || expectedAct.archived != archived ||
+            (expectedAct.sent != sent && !expectedAct.sentOrNot)) {
+            out << "the command left configuration 2 \"" << a.instrumentName.toStdString() << "\" (";
+            for (const Stage s : stages)
+                out << Name(s) << "; ";
+            out << ")" << (archived ? ", archived" : ", not archived") << (sent ? ", sent" : ", not sent")
+                << "; the walk expected " << Text(expectedAct) << " ("
+                << Reason(expectedAct.sent || expectedAct.archived) << "); ";
+        }
+        if (sent) {
+            if (!m_Edited)
+                out << "the instrument was written with no archive question; ";
+            else
+                out << SentWrongly(*m_Edited);
+        } else {
+            const std::vector<std::int16_t> got = m_Simulator->Registers(m_Instrument, kFirstSetupRegister, kSentWords);
+            if (const std::string wrong = WordDifferences(got, m_InstrumentMap, kSentWords); !wrong.empty())
+                out << "the instrument's setup changed though nothing was sent: " << wrong;
+        }
+        if (stages.count(Stage::Edited) != 0 && !m_FilterSet)
+            out << "the configuration wizard did not show the digital filter page; ";
+        const bool otherSetupCame = m_FaultMade && m_Step.when == When::Inside &&
+                                    m_Step.instrumentPoint == Point::ArchiveQuestion &&
+                                    (m_Step.fault == Fault::OlderMovedIn || m_Step.fault == Fault::OlderWrittenInPlace);
+        if (otherSetupCame && m_Offered && !Told(EditedSetupReplacedText()))
+            out << "the command did not tell that the file now at the path holds another configuration 2 (1101); ";
+        m_Model.names = expected.names;
+        m_Model.values = expected.values;
+        m_Model.instrumentName = a.instrumentName;
+        m_Model.instrument = a.instrument;
+        out << CountersWrongly(a, expected.names);
+        return out.str();
+    }
+
+    // A fault at the archive question left another file at the path, or
+    // none, at the instrument command's send.
+    bool OtherFileAtTheSend() const
+    {
+        const Fault f = m_Step.fault;
+        return IsInstrumentCommand(m_Step.command) && m_FaultMade && m_Step.when == When::Inside &&
+               m_Step.instrumentPoint == Point::ArchiveQuestion &&
+               (f == Fault::Away || f == Fault::AwayBackAtRetry || f == Fault::OlderMovedIn ||
+                f == Fault::OlderWrittenInPlace || f == Fault::Damaged);
     }
 
     static bool Matches(const QString &text, const QString &pattern)
@@ -1293,7 +1954,7 @@ protected:
         if (box.text == LoadResourceString(kTextDeleteQuestion))
             return m_Step.command == Command::DeleteYes || m_Step.command == Command::DeleteNo;
         if (box.text == LoadResourceString(ConfigurationWizard::kAskArchive))
-            return m_Step.command == Command::InstrumentArchived || m_Step.command == Command::InstrumentNotArchived;
+            return IsInstrumentCommand(m_Step.command);
         QStringList failures;
         std::vector<std::int32_t> texts = Unnoticed() ? std::vector<std::int32_t>{} : FailureTexts(m_Step.fault);
         // A file put in the archive's place while a command works on it is
@@ -1315,7 +1976,12 @@ protected:
                                          Escaped(QDir::toNativeSeparators(DatabaseFile())))
                                 .replace(Escaped(QStringLiteral("|2")), QStringLiteral(".*"));
         if (m_ChosenMissing)
-            failures << Escaped(GetResourceText(kTextChosenNotInArchive, {m_Chosen.name}));
+            failures << Escaped(ChosenNotHeldText());
+        // An instrument command whose edited setup is not in the file at the
+        // path at its send (another file came there, or none is there)
+        // sends nothing, and tells so.
+        if (OtherFileAtTheSend())
+            failures << Escaped(EditedSetupReplacedText());
         QStringList outcomes;
         for (const std::int32_t id : {1070, 1071, 1072, 1073, 1075, 1076, kTextReportNotPrinted})
             outcomes << Escaped(LoadResourceString(id));
@@ -1347,21 +2013,10 @@ protected:
                 out << "a box the step does not allow: \"" << box.text.toStdString() << "\"; ";
 
         const ArchiveContent a = ReadArchive(DatabaseFile());
-        std::string closest;
-        bool matched = false;
-        for (const Names &outcome : Outcomes(a)) {
-            const std::string wrong = Differences(a, outcome);
-            if (wrong.empty()) {
-                m_Model.names = outcome;
-                out << CountersWrongly(a, outcome);
-                matched = true;
-                break;
-            }
-            if (closest.empty())
-                closest = wrong;
-        }
-        if (!matched)
-            out << "the archive is not what the user made of it (" << Text(m_Base.names) << "): " << closest;
+        if (!a.failure.isEmpty())
+            out << "the archive does not read: " << a.failure.toStdString() << "; ";
+        else
+            out << ActWrongly(a);
 
         // A command that told the chosen configuration is not in the file
         // shows what the file holds, unless the file changed after it.
@@ -1422,9 +2077,11 @@ protected:
     // The step under way.
     Step m_Step;
     Chosen m_Chosen;
-    FileState m_Base;       // what the file holds as the command acts, before its own change
-    bool m_Offered = false; // the command's menu item was enabled
-    int m_PagesShown = 0;   // configuration wizard pages answered
+    FileState m_Base;              // what the file holds as the command acts, before its own change
+    FileState m_Started;           // what the file held as the command started
+    bool m_Offered = false;        // the command's menu item was enabled
+    bool m_WronglyRefused = false; // not offered, though the archive and the list allow it
+    int m_PagesShown = 0;          // configuration wizard pages answered
     bool m_ChosenMissing = false;
     bool m_MissingAtStart = false; // the chosen configuration was not in the file as the command started
     bool m_FaultMade = false;
@@ -1438,6 +2095,13 @@ protected:
     QString m_PageName;
     QString m_Exported;
     QString m_Imported;
+    QString m_ImportedFile;
+    int m_PdfAsked = 0;       // times the PDF file was asked for
+    int m_FilesChosen = 0;    // times an exchange file was asked for
+    bool m_FilterSet = false; // the filter page was given the step's coefficient
+    // Configuration 2 as the configuration wizard's End stored it, read at
+    // the archive question.
+    std::optional<Values> m_Edited;
     bool m_InConnectionWizard = false;
     std::optional<DiskReadFailure> m_ReadFailure;
     std::optional<DiskWriteFailure> m_WriteFailure;
@@ -1446,6 +2110,7 @@ protected:
 private:
     MsgBoxHook m_OldBox;
     EndProgramHook m_OldEnd;
+    CPrintTable::PdfFileChooser m_OldPdfChooser;
     QString m_OldCurrent;
     std::vector<std::pair<QString, QFileDevice::Permissions>> m_OpenedFolders;
 };
