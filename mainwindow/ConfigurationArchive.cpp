@@ -378,22 +378,34 @@ std::int32_t ConfigurationArchive::DrawNewID()
 {
     std::int32_t id = -1;
     Write([&] {
-        ADORecordset counter;
-        counter.OpenForAdding(kCounterTable, g_Connection);
-        counter.AddNew();
-        counter.Update();
-        const QVariant value = counter.Value(kIDProgramma);
-        counter.Close();
-        bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
-        if (!ok || number <= 0 || number > std::numeric_limits<std::int32_t>::max())
-            throw DatabaseError(QStringLiteral("CounterProgrammi: numero di configurazione non valido"),
-                                DatabaseFailure::Damaged);
-        id = static_cast<std::int32_t>(number);
+        for (;;) {
+            ADORecordset counter;
+            counter.OpenForAdding(kCounterTable, g_Connection);
+            counter.AddNew();
+            counter.Update();
+            const QVariant value = counter.Value(kIDProgramma);
+            counter.Close();
+            bool ok = false;
+            const qlonglong number = value.toLongLong(&ok);
+            if (!ok || number <= 0 || number > std::numeric_limits<std::int32_t>::max())
+                throw DatabaseError(QStringLiteral("CounterProgrammi: numero di configurazione non valido"),
+                                    DatabaseFailure::Damaged);
+            id = static_cast<std::int32_t>(number);
+            if (m_DrawnIDs.count(id) == 0)
+                return;
+            // An older copy of the file put back hands out again an id this
+            // run drew from a newer one, where a configuration or a New's
+            // counter row may have it: the row goes at once, and the next id
+            // is drawn.
+            g_Trace.BugMessage(QStringLiteral("Numero di configurazione ") + QString::number(id) +
+                               QStringLiteral(" gia' assegnato in questa esecuzione; nuovo numero"));
+            ADORecordset again;
+            again.Open(kCounterTable, g_Connection, Criterion(id));
+            if (!again.Eof())
+                again.Delete();
+        }
     });
-    // The file handed the id out again (an older copy of it came back): it
-    // is the new configuration's now, no leftover.
-    std::erase(m_LeftoverCounterRows, id);
+    m_DrawnIDs.insert(id);
     return id;
 }
 

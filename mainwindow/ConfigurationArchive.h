@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 // A configuration as the user chose it for a command: the id and the name
@@ -160,7 +161,9 @@ public:
     // ---- The counter of configuration ids ---------------------------------
     // A new id: a "CounterProgrammi" row added in the file at the path (the
     // database numbers it: never 2, never reused), in a write of its own or
-    // as part of the caller's transaction. DatabaseError on failure.
+    // as part of the caller's transaction. Never an id this run drew before
+    // (an older copy of the file put back would hand it out again).
+    // DatabaseError on failure.
     std::int32_t DrawNewID();
     // Inside a write transaction: the id a new configuration's rows go in
     // under. The drawn id when its counter row is in this file and no
@@ -222,6 +225,8 @@ private:
     bool m_OpenedOnce = false;
     // Counter rows of News given up that the database did not let go.
     std::vector<std::int32_t> m_LeftoverCounterRows;
+    // The ids drawn in this run.
+    std::set<std::int32_t> m_DrawnIDs;
     // The rows of configuration 2 as this program last stored them.
     std::optional<QByteArray> m_StoredInstrumentRows;
     // The configuration whose loads below WithLoadsOf are read acts.

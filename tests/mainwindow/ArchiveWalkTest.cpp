@@ -146,9 +146,10 @@ constexpr std::uint16_t kFirstSetupRegister = 0xE000;
 constexpr int kDefaultSteps = 100;
 // Seeds the plain suite walks: the first sixteen, and seeds a longer walk
 // once found failing (an import while the file may not be read, a leftover
-// counter row brought back by an older copy).
-constexpr std::array<std::uint32_t, 19> kFixedSeeds{1,  2,  3,  4,  5,  6,  7,   8,   9,  10,
-                                                    11, 12, 13, 14, 15, 16, 112, 190, 272};
+// counter row brought back by an older copy, an id an older copy hands out
+// again while another copy holds it as a New's leftover row).
+constexpr std::array<std::uint32_t, 21> kFixedSeeds{1,  2,  3,  4,  5,  6,   7,   8,   9,   10, 11,
+                                                    12, 13, 14, 15, 16, 112, 190, 272, 473, 512};
 
 // Model 1, MVA input, serial module QE, two relays: a configuration that a
 // Modbus transfer over RS232 can write.
@@ -1338,6 +1339,13 @@ protected:
         m_FaultMade = true;
         m_Touched = m_Touched || !Unnoticed();
         const QString file = DatabaseFile();
+        // A leftover counter row the command deleted before the fault is
+        // forgotten by the program: an older copy that brings it back
+        // brings a spare row of its own.
+        if (!m_Pending.empty() && QFileInfo::exists(file)) {
+            const ArchiveContent now = ReadArchive(file);
+            std::erase_if(m_Pending, [&](std::int32_t id) { return now.counters.count(id) == 0; });
+        }
         switch (m_Step.fault) {
         case Fault::None: break;
         case Fault::Away:
@@ -1657,12 +1665,14 @@ protected:
         // reads it again after its PDF file chooser is the program's to say.
         case Fault::ReadFails: return c == Command::Print && !before ? either : notDone;
         case Fault::WriteFails: return reads ? done : notDone;
-        // An ordinary user's rights: a storing command is refused as it
-        // starts. Taken from the file alone once the command holds it open,
-        // they change nothing; before a command that reads, the program may
-        // have to open the file anew.
-        case Fault::FileReadOnly: return reads || !before ? done : notDone;
-        case Fault::FileUnreadable: return !before ? done : reads ? either : notDone;
+        // An ordinary user's rights: a storing command is refused, whether
+        // they were taken before it or while its question, wizard or file
+        // dialog was up (its act looks again). A command that reads goes on
+        // with a file it may still read; one it may not read is opened anew,
+        // and refused, once the program sees the change, which a change
+        // within one tick of the file clock after its own last write hides.
+        case Fault::FileReadOnly: return reads ? done : notDone;
+        case Fault::FileUnreadable: return reads ? either : notDone;
         // A read-only folder takes no journal, so no store; reads go on.
         case Fault::FolderReadOnly: return reads ? done : notDone;
         // An unreadable folder hides the file at the path.
@@ -1702,10 +1712,18 @@ protected:
         // read's store; an ordinary user's is refused as the command starts.
         if (before)
             return none;
-        // Taken from the file alone once the command holds it open, an
-        // ordinary user's rights change nothing.
-        if (f == Fault::FileReadOnly || f == Fault::FileUnreadable)
-            return all;
+        // An ordinary user's rights taken while the command holds the file
+        // open: every store looks again and is refused, as in a read-only
+        // folder; the send reads a file the user may still read, and one
+        // the user may not read once the program sees the change (see
+        // Expected).
+        if (f == Fault::FileReadOnly || f == Fault::FileUnreadable) {
+            switch (point) {
+            case Point::InstrumentRead: return none;
+            case Point::WizardEnd: return readOnly;
+            default: return {Stage::Edited, false, true, f == Fault::FileUnreadable};
+            }
+        }
         switch (point) {
         case Point::InstrumentRead: return none;
         case Point::WizardEnd: return f == Fault::AwayBackAtRetry ? all : readOnly;
