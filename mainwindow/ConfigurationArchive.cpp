@@ -204,14 +204,16 @@ void ConfigurationArchive::Look(ArchiveAct kind, const ChosenConfiguration *chos
     // when the user may not write the file.
     if (kind == ArchiveAct::Write)
         RequireWritable();
-    if (chosen == nullptr || Holds(*chosen))
-        return;
-    g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen->id));
-    // The view shows what the file holds: told already by a new opening,
-    // read again otherwise.
-    if (!reopened)
+    if (chosen != nullptr && !Holds(*chosen))
+        Refuse(*chosen, !reopened);
+}
+
+void ConfigurationArchive::Refuse(const ChosenConfiguration &chosen, bool tellLines)
+{
+    g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen.id));
+    if (tellLines)
         TellLinesAgain();
-    throw NotHeld(*chosen);
+    throw NotHeld(chosen);
 }
 
 void ConfigurationArchive::RequireWritable() const
@@ -268,9 +270,7 @@ void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *
         }
         if (!held) {
             transaction.Rollback();
-            g_Trace.BugMessage(QStringLiteral("Configurazione scelta non nell'archivio: ") + Criterion(chosen->id));
-            TellLinesAgain();
-            throw NotHeld(*chosen);
+            Refuse(*chosen, true);
         }
         // Its owner may have taken writing away while a question or a
         // wizard was up: the open connection could still write.
@@ -399,10 +399,7 @@ std::int32_t ConfigurationArchive::DrawNewID()
             // is drawn.
             g_Trace.BugMessage(QStringLiteral("Numero di configurazione ") + QString::number(id) +
                                QStringLiteral(" gia' assegnato in questa esecuzione; nuovo numero"));
-            ADORecordset again;
-            again.Open(kCounterTable, g_Connection, Criterion(id));
-            if (!again.Eof())
-                again.Delete();
+            DeleteCounterRow(id);
         }
     });
     m_DrawnIDs.insert(id);

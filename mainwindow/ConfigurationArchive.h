@@ -204,6 +204,10 @@ private:
     // The one transaction of Act and Write.
     void Transact(ArchiveAct kind, const ChosenConfiguration *chosen, const std::function<void()> &act,
                   std::int32_t stores);
+    // A chosen configuration the file does not hold: traced, the view told
+    // what the file holds (tellLines: unless a new opening told it), and
+    // NotHeld thrown.
+    [[noreturn]] void Refuse(const ChosenConfiguration &chosen, bool tellLines);
     // The file open now holds chosen (a read: inside a transaction, it
     // takes the transaction's lock).
     bool Holds(const ChosenConfiguration &chosen);

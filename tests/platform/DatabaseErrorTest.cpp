@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,6 +146,24 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize));
         ASSERT_EQ(f.write(QByteArray(pageSize, '\xEE')), pageSize);
+    }
+
+    // A copy of the database with one row more (its header counts one
+    // change more, as the connection's own write makes it count).
+    QString CopyWithOneRowMore() const
+    {
+        const QString copy = File() + QStringLiteral(".copy");
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(File(), copy));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+            db.setDatabaseName(copy);
+            EXPECT_TRUE(db.open());
+            EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Copy')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+        return copy;
     }
 
     void Exec(const QString &sql) const
@@ -395,7 +415,7 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
     EXPECT_FALSE(m_Connection.NeedsNewOpening());
     const QString away = File() + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(File(), away));
-    EXPECT_TRUE(!m_Connection.AtItsPath());
+    EXPECT_FALSE(m_Connection.AtItsPath());
     EXPECT_TRUE(m_Connection.NeedsNewOpening());
     ASSERT_TRUE(QFile::rename(away, File()));
     EXPECT_TRUE(m_Connection.AtItsPath());
@@ -411,6 +431,44 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
     EXPECT_FALSE(m_Connection.NeedsNewOpening());
 }
 
+// A look at the file while another program holds the whole database does
+// not wait for it: the one busy wait of a command is its own statement's.
+TEST_F(DatabaseOpening, ALookAtTheFileDoesNotWaitForAnotherProgramsLock)
+{
+    MakeDatabase();
+    m_Connection.OpenFile(File());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        other.setDatabaseName(File());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(hold.exec(QStringLiteral("INSERT INTO CModInstr VALUES (4, 'Forno 2')")));
+
+        // Every wait SQLite would make on the connection is counted, and
+        // given up at once.
+        const QSqlDatabase db = QSqlDatabase::database(m_Connection.QtConnectionName(), false);
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+        int waits = 0;
+        const auto counting = [](void *count, int) {
+            ++*static_cast<int *>(count);
+            return 0;
+        };
+        sqlite3_busy_handler(handle, counting, &waits);
+        EXPECT_FALSE(m_Connection.FileChanged());
+        EXPECT_EQ(waits, 0) << "the look waited for the lock";
+        // A statement of the connection does wait (the count sees it).
+        sqlite3_busy_handler(handle, counting, &waits);
+        EXPECT_FALSE(QSqlQuery(db).exec(QStringLiteral("SELECT count(*) FROM CModInstr")));
+        EXPECT_EQ(waits, 1);
+
+        ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+        hold = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
 // A copy written over the file in place, its header (SQLite's change counter
 // and page count) equal to the file's, is found by the file's time and
 // size against the connection's own last write; a read that ends after it
@@ -418,16 +476,7 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
 TEST_F(DatabaseOpening, ACopyWrittenInPlaceStaysFoundAfterARead)
 {
     MakeDatabase();
-    const QString copy = File() + QStringLiteral(".copy");
-    ASSERT_TRUE(QFile::copy(File(), copy));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
-        db.setDatabaseName(copy);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Copy')")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    const QString copy = CopyWithOneRowMore();
     const timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), old, 0), 0);
 
@@ -585,16 +634,7 @@ TEST_F(DatabaseOpening, AChangeOfAnotherProgramIsSeenByTheLookAtTheFile)
         MakeDatabase();
         // A copy with one change, as the connection's own write makes one:
         // both headers count one change more.
-        const QString copy = File() + QStringLiteral(".copy");
-        ASSERT_TRUE(QFile::copy(File(), copy));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
-            db.setDatabaseName(copy);
-            ASSERT_TRUE(db.open());
-            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO CModInstr VALUES (7, 'Copy')")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+        const QString copy = CopyWithOneRowMore();
 
         m_Connection.OpenFile(File());
         m_Connection.BeginTrans();
