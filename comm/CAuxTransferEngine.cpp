@@ -1,5 +1,6 @@
 #include "CAuxTransferEngine.h"
 
+#include "ADOConnection.h"
 #include "AuxLineFunctions.h"
 #include "CCommConfig.h"
 #include "CModInstr.h"
@@ -132,6 +133,14 @@ bool CAuxTransferEngine::StartTransfer()
     // A Cancel pressed before the start still counts.
     m_ReturnValue = !m_Cancelled;
 
+    // A write's configuration is loaded and turned into lines before the
+    // line is opened: one that cannot go out, or a database that does not
+    // give it, is told at once and leaves the line alone.
+    if (m_Action == kActionWrite && !LoadConfigurationAux()) {
+        finish(false);
+        return m_ReturnValue;
+    }
+
     // Without the communication settings there is no port to open.
     g_Trace.BugAssert(m_CommConfig != nullptr);
     const std::int32_t port = (m_CommConfig ? m_CommConfig->ComPort() : -1) + 1;
@@ -229,24 +238,47 @@ void CAuxTransferEngine::ReadConfigurationAux()
     finish(true);
 }
 
-void CAuxTransferEngine::WriteConfigurationAux()
+bool CAuxTransferEngine::LoadConfigurationAux()
 {
     g_Trace.BugAssert(m_IDProgramma != -1, QStringLiteral("m_IDProgramma non inizializzato"));
-    try {
-        std::int32_t coding = 0;
-        GetModuleCoding(coding);
-        SetFrameSplitting();
-        m_MemMap.SetIDProgramma(m_IDProgramma);
-        m_MemMap.SetCodificaModuli(coding);
-        m_MemMap.ConvertUserSetupToMemoryMapAux();
-        m_MemMap.SaveMemorySetupAux(kMemoryUserAuxDump);
-    } catch (const std::exception &e) {
-        // The stored configuration cannot be loaded or turned into lines:
-        // nothing goes to the instrument.
-        showDataError(e, false);
-        finish(false);
-        return;
+    for (;;) {
+        try {
+            // The model and the setup are read in one load, from one file:
+            // the lines are converted with the module coding of the very
+            // configuration whose values they carry.
+            g_Connection.RunLoad(m_IDProgramma, [&] {
+                std::int32_t coding = 0;
+                GetModuleCoding(coding);
+                m_MemMap.SetIDProgramma(m_IDProgramma);
+                m_MemMap.SetCodificaModuli(coding);
+                m_MemMap.ConvertUserSetupToMemoryMapAux();
+            });
+            m_MemMap.SaveMemorySetupAux(kMemoryUserAuxDump);
+            return true;
+        } catch (const DatabaseError &e) {
+            // A failure that may pass is loaded again when the user chooses
+            // Retry, where it is offered.
+            if (e.MayPass() && m_DatabaseRetry && m_DatabaseRetry(e)) {
+                g_Trace.BugMessage(QStringLiteral("Nuovo tentativo di caricamento della configurazione"));
+                m_pModInstr = nullptr;
+                m_OwnModInstr.reset();
+                continue;
+            }
+            showDataError(e, false);
+            return false;
+        } catch (const std::exception &e) {
+            // The stored configuration cannot be loaded or turned into lines:
+            // nothing goes to the instrument.
+            showDataError(e, false);
+            return false;
+        }
     }
+}
+
+void CAuxTransferEngine::WriteConfigurationAux()
+{
+    // The lines were made before the line was opened (LoadConfigurationAux).
+    SetFrameSplitting();
     const bool ok = SendCommand(kCmdWrite, kReplyWrite) && SendAllCommandsAux() && SendCommand(kCmdEnd, kReplyEnd);
     finish(ok);
 }

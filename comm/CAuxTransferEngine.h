@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CCommConfig;
+class DatabaseError;
 class CModInstr;
 class CNetworkAddMsgSetup;
 class CTapiComm;
@@ -74,6 +76,11 @@ public:
     // (an update of its rows); -1 (the default) is not set.
     std::int32_t IDProgramma() const { return m_IDProgramma; }
     void SetIDProgramma(std::int32_t id) { m_IDProgramma = id; }
+    // A failure of the database at the load of a write, of a kind that may
+    // pass: the owner asks the user and answers true to load again (Retry).
+    // Without one the failure is told (Warning) and the transfer ends.
+    using DatabaseRetry = std::function<bool(const DatabaseError &error)>;
+    void SetDatabaseRetry(DatabaseRetry retry) { m_DatabaseRetry = std::move(retry); }
     // True unless the port did not open, a step failed or the user cancelled.
     bool ReturnValue() const { return m_ReturnValue; }
 
@@ -142,6 +149,9 @@ signals:
 
 private:
     void ReadConfigurationAux();
+    // A write's configuration loaded and converted into lines; false when
+    // it cannot go out (told).
+    bool LoadConfigurationAux();
     void WriteConfigurationAux();
     bool GetModuleCoding(std::int32_t &coding);
     void SetFrameSplitting();
@@ -162,6 +172,7 @@ private:
     CModInstr *m_pModInstr = nullptr;
     CNetworkAddMsgSetup *m_NetworkAddMsgSetup = nullptr;
     std::unique_ptr<CModInstr> m_OwnModInstr; // a write's configuration model
+    DatabaseRetry m_DatabaseRetry;
     CGestioneMemMap m_MemMap;
     std::unique_ptr<CTapiComm> m_Rs232;
 

@@ -29,6 +29,9 @@ public:
     void SetAction(std::int32_t action) { m_Engine.SetAction(action); }
     std::int32_t IDProgramma() const { return m_Engine.IDProgramma(); }
     void SetIDProgramma(std::int32_t id) { m_Engine.SetIDProgramma(id); }
+    // Offers Retry at a failure of the database at the load of a write
+    // (CAuxTransferEngine::SetDatabaseRetry).
+    void SetDatabaseRetry(CAuxTransferEngine::DatabaseRetry retry) { m_Engine.SetDatabaseRetry(std::move(retry)); }
     bool Create(CCommConfig *commConfig, CModInstr *modInstr, CNetworkAddMsgSetup *networkAddMsgSetup);
 
     // The transfer itself (tests substitute its line and shorten its times).

@@ -74,6 +74,7 @@ bool FSerialProgSetup::RunTransfer(std::int32_t)
     m_Engine->SetAction(m_Action);
     m_Engine->SetIDProgramma(m_IDProgramma);
     m_Engine->SetModInstr(m_ModInstr);
+    m_Engine->SetDatabaseRetry(m_DatabaseRetry);
     return m_Engine->StartTransfer();
 }
 

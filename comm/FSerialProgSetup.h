@@ -2,11 +2,13 @@
 #include "TransferWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CCommConfig;
 class CModInstr;
 class CNetworkAddMsgSetup;
+class DatabaseError;
 class ModbusTransfer;
 class QLabel;
 class QProgressBar;
@@ -37,6 +39,9 @@ public:
 
     // The engine, once Create has run (for tests).
     ModbusTransfer *Engine() const { return m_Engine.get(); }
+    // Offers Retry at a failure of the database at the load of a write
+    // (ModbusTransfer::SetDatabaseRetry).
+    void SetDatabaseRetry(std::function<bool(const DatabaseError &)> retry) { m_DatabaseRetry = std::move(retry); }
 
     QLabel *Label1 = nullptr;
     QLabel *Label5 = nullptr;
@@ -49,6 +54,7 @@ protected:
 
 private:
     std::unique_ptr<ModbusTransfer> m_Engine;
+    std::function<bool(const DatabaseError &)> m_DatabaseRetry;
     CModInstr *m_ModInstr = nullptr;
     std::int32_t m_Action = 1;
     std::int32_t m_IDProgramma = -1;

@@ -573,41 +573,44 @@ bool ModbusTransfer::ReadMemoryMap()
 // address and no line speed (its words would go out as 0, which an RS232
 // instrument cannot take and which switches an RS485 instrument to 4800
 // baud), so it is refused with a message that says so; one that cannot be
-// loaded or converted is refused by PrepareMemoryMap with its cause. No
-// line speed is searched for a configuration that cannot go out.
+// loaded or converted is refused with its cause. No line speed is searched
+// for a configuration that cannot go out. The model and the whole
+// configuration are read in one load, and the transfer stops at its
+// failure (or loads again when the user chooses Retry, where offered).
 bool ModbusTransfer::CanBeWritten()
 {
-    CModInstr stored;
-    const bool loaded = runConversion(QStringLiteral("WriteConfiguration"), [&] {
-        g_Connection.RunLoad(m_IDProgramma, [&] { stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma)); });
-        return true;
-    });
-    if (loaded && !hasSerialModule(stored)) {
-        trace(
-            QStringLiteral("Configurazione senza modulo seriale: nessun indirizzo di rete e baud rate da programmare"));
-        // Refused before any frame: nothing was sent, so the box is not a
-        // communication error's.
-        emit Warning(LoadResourceString(kMsgNoSerialModule), QString());
+    for (;;) {
+        std::optional<DatabaseError> database;
+        if (PrepareMemoryMap(m_StoredCoding, database))
+            return true;
+        if (!database)
+            return false;
+        if (database->MayPass() && m_DatabaseRetry && m_DatabaseRetry(*database)) {
+            trace(QStringLiteral("Nuovo tentativo di caricamento della configurazione"));
+            continue;
+        }
+        showDatabaseFailure(*database, kTextNothingTransferred);
         return false;
     }
-    return PrepareMemoryMap(m_StoredCoding);
 }
 
-// Loads the configuration, checks its module coding and converts it into
-// the memory map; false (reported) when the configuration cannot go to an
-// instrument.
-bool ModbusTransfer::PrepareMemoryMap(std::int32_t &storedCoding)
+// Loads the configuration, checks its modules and converts it into the
+// memory map; false when the configuration cannot go to an instrument
+// (reported, but for a failure of the database, which is left in database).
+bool ModbusTransfer::PrepareMemoryMap(std::int32_t &storedCoding, std::optional<DatabaseError> &database)
 {
     ConversionFailure failure;
-    std::optional<DatabaseError> database;
+    bool serial = true;
     const bool converted = runConversion(
         QStringLiteral("WriteConfiguration"),
         [&] {
-            // The model and the whole configuration read as one.
             bool converted = false;
             g_Connection.RunLoad(m_IDProgramma, [&] {
                 CModInstr stored;
                 stored.LoadDataFromADORS(ExistingRowCriterion(m_IDProgramma));
+                serial = hasSerialModule(stored);
+                if (!serial)
+                    return;
                 storedCoding = stored.CodificaModuli();
                 m_MemMap = std::make_unique<CGestioneMemMap>();
                 m_MemMap->SetIDProgramma(m_IDProgramma);
@@ -617,10 +620,16 @@ bool ModbusTransfer::PrepareMemoryMap(std::int32_t &storedCoding)
             return converted;
         },
         &failure, &database);
-    if (!converted && database) {
-        showDatabaseFailure(*database, kTextNothingTransferred);
+    if (!serial) {
+        trace(
+            QStringLiteral("Configurazione senza modulo seriale: nessun indirizzo di rete e baud rate da programmare"));
+        // Refused before any frame: nothing was sent, so the box is not a
+        // communication error's.
+        emit Warning(LoadResourceString(kMsgNoSerialModule), QString());
         return false;
     }
+    if (!converted && database)
+        return false;
     if (!converted) {
         showCannotConvert(failure.text);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "CommFailure.h"
+#include "DatabaseError.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -148,6 +149,11 @@ public:
     // The model object handed to the window's Create: a write needs none.
     void SetModInstr(CModInstr *modInstr) { m_ModInstr = modInstr; }
     bool ReturnValue() const { return m_ReturnValue; }
+    // A failure of the database at the load of a write, of a kind that may
+    // pass: the owner asks the user and answers true to load again (Retry).
+    // Without one the failure is told (Warning) and the transfer ends.
+    using DatabaseRetry = std::function<bool(const DatabaseError &error)>;
+    void SetDatabaseRetry(DatabaseRetry retry) { m_DatabaseRetry = std::move(retry); }
 
     // The probe time-out of the address scan (kScanTimeOutRx); tests shorten it.
     void SetScanTimeOutRx(std::int32_t ms) { m_ScanTimeOutRx = ms; }
@@ -198,7 +204,7 @@ private:
     bool ReadMemoryMap();
     bool WriteMemoryMap();
     bool CanBeWritten();
-    bool PrepareMemoryMap(std::int32_t &storedCoding);
+    bool PrepareMemoryMap(std::int32_t &storedCoding, std::optional<DatabaseError> &database);
     void showCannotConvert(const QString &what);
     // A failure of the database, by its kind, then what was left undone.
     void showDatabaseFailure(const DatabaseError &error, std::int32_t outcomeId);
@@ -228,6 +234,7 @@ private:
     // The module coding of the configuration to write, with m_MemMap made
     // from it before any frame.
     std::int32_t m_StoredCoding = 0;
+    DatabaseRetry m_DatabaseRetry;
     std::int32_t m_FoundBaudIndex = -1;
     std::int32_t m_ScanTimeOutRx = kScanTimeOutRx;
     int m_ProgressMax = 0;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <utility>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ConfigurationArchive g_Archive;
@@ -119,6 +120,9 @@ ArchiveLines ConfigurationArchive::OpenAndRead(const QString &file)
         ArchiveLines lines = ReadLines();
         m_ReopenPending = false;
         m_OpenedOnce = true;
+        // From now on every read and write of configurations' rows on the
+        // file is an act of this archive.
+        g_Connection.RequireActs(true);
         return lines;
     } catch (const DatabaseError &failure) {
         // Nothing reads on a closed connection: the list's query goes with
@@ -186,6 +190,17 @@ bool ConfigurationArchive::Refresh()
     return true;
 }
 
+void ConfigurationArchive::GrantBusyWait()
+{
+    g_Connection.GrantBusyWait();
+}
+
+bool ConfigurationArchive::RefreshWithoutWaiting()
+{
+    g_Connection.SpendBusyWait();
+    return Refresh();
+}
+
 std::optional<QString> ConfigurationArchive::NameOf(std::int32_t id)
 {
     if (id < 0 || id == kInstrumentIDProgramma)
@@ -233,25 +248,32 @@ void ConfigurationArchive::RequireWritable() const
                         DatabaseFailure::ReadOnly);
 }
 
-void ConfigurationArchive::Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act)
+void ConfigurationArchive::Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act,
+                               const std::function<void()> &committed)
 {
-    Transact(kind, &chosen, act, chosen.id);
+    Transact(kind, &chosen, act, chosen.id, committed);
 }
 
-void ConfigurationArchive::Write(const std::function<void()> &write, std::int32_t stores)
+void ConfigurationArchive::Write(const std::function<void()> &write, std::int32_t stores,
+                                 const std::function<void()> &committed)
 {
-    Transact(ArchiveAct::Write, nullptr, write, stores);
+    Transact(ArchiveAct::Write, nullptr, write, stores, committed);
 }
 
 void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *chosen,
-                                    const std::function<void()> &act, std::int32_t stores)
+                                    const std::function<void()> &act, std::int32_t stores,
+                                    const std::function<void()> &committed)
 {
+    // Every read and write of configurations' rows runs here.
+    const ADOConnection::ActScope inAct(g_Connection);
     // Inside a caller's transaction the act is part of it: that transaction
     // looked at the file and holds its lock, and its end is the caller's.
     if (g_Connection.TransactionLevel() > 0) {
         if (chosen != nullptr && !Holds(*chosen))
             throw NotHeld(*chosen);
         act();
+        if (committed)
+            committed();
         return;
     }
     const bool writes = kind == ArchiveAct::Write;
@@ -278,7 +300,7 @@ void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *
             RequireWritable();
         act();
         std::optional<QByteArray> instrumentRows;
-        std::vector<std::int32_t> forgotten;
+        std::vector<std::int32_t> deleted;
         if (writes) {
             if (stores == kInstrumentIDProgramma)
                 instrumentRows = InstrumentRows();
@@ -286,30 +308,70 @@ void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *
             // file handed out again to this very configuration stays.
             for (const std::int32_t id : m_LeftoverCounterRows)
                 if (DeleteCounterRow(id))
-                    forgotten.push_back(id);
+                    deleted.push_back(id);
         }
         transaction.Commit();
-        std::erase_if(m_LeftoverCounterRows, [&](std::int32_t id) {
-            return std::find(forgotten.begin(), forgotten.end(), id) != forgotten.end();
-        });
-        if (writes && !g_Connection.AtItsPath()) {
-            // Another file was renamed over the path during the write: the
-            // change is in the file moved away. The user learns it, and the
-            // list shows what the file at the path holds.
-            g_Trace.BugMessage(QStringLiteral("Archivio sostituito durante la scrittura: ") +
-                               g_Connection.DataSource());
-            try {
-                Reopen();
-            } catch (const DatabaseError &e) {
-                g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
-            }
-            throw DatabaseError(QStringLiteral("The database file was replaced during a write"),
-                                DatabaseFailure::Replaced);
-        }
+        const bool atItsPath = !writes || g_Connection.AtItsPath();
+        // A leftover row is done with once the file at the path has lost
+        // it; one deleted in a file that left the path may come back with
+        // it.
+        if (atItsPath)
+            std::erase_if(m_LeftoverCounterRows, [&](std::int32_t id) {
+                return std::find(deleted.begin(), deleted.end(), id) != deleted.end();
+            });
+        // The setup as stored, also in a file that left the path: that file
+        // put back holds it.
         if (instrumentRows)
             m_StoredInstrumentRows = std::move(instrumentRows);
+        // The view learns what the write did, from the file it went into;
+        // a file that left the path is told whatever that reading meets.
+        if (committed) {
+            try {
+                committed();
+            } catch (const DatabaseError &e) {
+                if (atItsPath)
+                    throw;
+                g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") +
+                                   e.Description());
+            }
+        }
+        if (!atItsPath)
+            CommittedAway();
         return;
     }
+}
+
+void ConfigurationArchive::CommittedAway()
+{
+    // Where the file written is now, asked before the connection lets go
+    // of it.
+    const std::optional<QString> place = g_Connection.OpenedFilePlace();
+    const QString path = g_Connection.DataSource();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        // Another file was renamed over the path during the write: the
+        // change is in the file that was there. The user learns it, and the
+        // list shows what the file at the path holds.
+        g_Trace.BugMessage(QStringLiteral("Archivio sostituito durante la scrittura: ") + path);
+        try {
+            Reopen();
+        } catch (const DatabaseError &e) {
+            g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
+        }
+        throw DatabaseError(QStringLiteral("The database file was replaced during a write"), DatabaseFailure::Replaced);
+    }
+    // Moved away or deleted, nothing in its place: the list keeps the lines
+    // of the file written (what it holds, put back), and the archive waits
+    // to be opened again by the next command, as when the file is missing.
+    g_Trace.BugMessage(QStringLiteral("Archivio spostato durante la scrittura: ") + path + QStringLiteral(" -> ") +
+                       place.value_or(QStringLiteral("?")));
+    m_rsProgrammi.Close();
+    g_Connection.Close();
+    m_ReopenPending = true;
+    if (m_View)
+        m_View->ArchiveClosed();
+    throw DatabaseError(QStringLiteral("The database file was moved away during a write"), DatabaseFailure::MovedAway)
+        .AtPlace(place.value_or(QString()));
 }
 
 void ConfigurationArchive::WithLoadsOf(const ChosenConfiguration &chosen, const std::function<void()> &run)
@@ -461,11 +523,14 @@ void ConfigurationArchive::Delete(const ChosenConfiguration &chosen)
 {
     if (chosen.id < 0 || chosen.id == kInstrumentIDProgramma)
         return;
-    Act(chosen, ArchiveAct::Write,
-        [&] { g_Connection.ExecuteProcedure(QStringLiteral("Canc_Programma"), {QVariant(chosen.id)}); });
-    Requery();
-    if (m_View)
-        m_View->ConfigurationDeleted(chosen.id);
+    Act(
+        chosen, ArchiveAct::Write,
+        [&] { g_Connection.ExecuteProcedure(QStringLiteral("Canc_Programma"), {QVariant(chosen.id)}); },
+        [&] {
+            Requery();
+            if (m_View)
+                m_View->ConfigurationDeleted(chosen.id);
+        });
 }
 
 void ConfigurationArchive::TellStored(std::int32_t id)

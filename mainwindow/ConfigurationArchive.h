@@ -63,8 +63,9 @@ enum class ArchiveAct { Read, Write };
 // - Act, the act itself: one transaction on the file at the path, in which
 //   the chosen configuration is checked to be held (and the file to be
 //   writable, for a write) before the act runs; after the commit the path
-//   is looked at once more, so a file renamed over it during the act is
-//   told (DatabaseFailure::Replaced), not passed over.
+//   is looked at once more, so a file renamed over it or moved away
+//   during the act is told (DatabaseFailure::Replaced, MovedAway), not
+//   passed over.
 // A store that no user chose a configuration for (New, Import, the setup
 // read from an instrument, its archived copy) runs as Write, the same
 // transaction without the check; a new configuration's rows go in under a
@@ -81,6 +82,8 @@ public:
 
     // Installs Write and the read act as the connection's write and load
     // runners (a store or load made deep in a transfer goes through them).
+    // Once the archive has opened the file, the connection requires acts
+    // (ADOConnection::RequireActs): a load or store that skips them fails.
     ConfigurationArchive();
     ~ConfigurationArchive();
     ConfigurationArchive(const ConfigurationArchive &) = delete;
@@ -113,6 +116,13 @@ public:
     // opened anew. DatabaseError on failure (the view told it is closed).
     bool Refresh();
 
+    // The one busy wait before each box the user answers
+    // (ADOConnection::SpendBusyWait): granted as a command starts and at
+    // the user's Retry; a failure as busy spends it. RefreshWithoutWaiting
+    // is Refresh after the last box, which keeps no window waiting.
+    void GrantBusyWait();
+    bool RefreshWithoutWaiting();
+
     // The name of configuration id in the file open now; nothing when the
     // file holds none (configuration 2 is never one).
     std::optional<QString> NameOf(std::int32_t id);
@@ -129,17 +139,26 @@ public:
     // and again when it changed between that look and the transaction's
     // lock. Inside it the file must hold chosen (NotHeld otherwise, the
     // view told, nothing done) and, for a write, be writable by this user;
-    // then act runs and the transaction is committed. A write committed to
-    // a file that another file was renamed over meanwhile is told as
-    // Replaced (the view told what the file at the path holds). The act's
-    // own DatabaseError leaves nothing of it stored.
-    void Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act);
+    // then act runs and the transaction is committed, and committed runs
+    // (a write tells the view what it did there: TellStored, or a line
+    // deleted). A write committed to a file that left the path meanwhile is
+    // told by what became of it, its work being done there: Replaced when
+    // another file was renamed over the path (the view then told what the
+    // file at the path holds), MovedAway when nothing is at the path (its
+    // Place the file's place now, empty when deleted; the view told the
+    // write and then that the archive is closed, to be opened again by the
+    // next command). The act's own DatabaseError leaves nothing of it
+    // stored. The act runs inside the connection's ActScope: configurations'
+    // rows are read and written nowhere else.
+    void Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act,
+             const std::function<void()> &committed = {});
     // A store no user chose a configuration for: Act's write transaction
     // without the check of a chosen configuration. stores is the id the
     // write stores, when known (configuration 2's rows are then noted as
     // the instrument setup stored). Inside a caller's transaction the write
-    // is part of it.
-    void Write(const std::function<void()> &write, std::int32_t stores = -1);
+    // is part of it, and committed runs as soon as it has run.
+    void Write(const std::function<void()> &write, std::int32_t stores = -1,
+               const std::function<void()> &committed = {});
     // Runs run (a transfer window) with every load of chosen's
     // configuration made below it (ADOConnection::RunLoad) as a read Act
     // on chosen, so what a transfer sends is the configuration chosen, read
@@ -203,7 +222,10 @@ private:
     void RequireWritable() const;
     // The one transaction of Act and Write.
     void Transact(ArchiveAct kind, const ChosenConfiguration *chosen, const std::function<void()> &act,
-                  std::int32_t stores);
+                  std::int32_t stores, const std::function<void()> &committed);
+    // After a write committed into a file that is no longer at the path:
+    // Replaced or MovedAway thrown, the view told.
+    [[noreturn]] void CommittedAway();
     // A chosen configuration the file does not hold: traced, the view told
     // what the file holds (tellLines: unless a new opening told it), and
     // NotHeld thrown.

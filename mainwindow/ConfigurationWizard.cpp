@@ -71,9 +71,6 @@ const QString kAnalogOut = QStringLiteral("CAnalogOut");
 const QString kFiltroDigitale = QStringLiteral("CFiltroDigitale");
 const QString kSerialComm = QStringLiteral("CSerialComm");
 
-const QString kCounterTable = QStringLiteral("CounterProgrammi");
-const QString kIDProgramma = QStringLiteral("IDProgramma");
-
 // The page's current values in a fresh object of its class (named as the
 // page's object, so the class check of GetData accepts the pair).
 template <class T>
@@ -361,23 +358,30 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
     if (plan && !StoreOfferingRetry(
                     [&] {
                         std::int32_t stored = idProgramma;
+                        // The stored configuration's line is the file's, told as
+                        // the save is committed.
+                        const auto tell = [&] {
+                            if (mode != kModeInstrument)
+                                g_Archive.TellStored(stored);
+                        };
                         if (mode == kModeNew) {
                             // The rows go in under a counter row of the
                             // file they are stored in.
-                            g_Archive.Write([&] {
-                                stored = g_Archive.OwnNewID(idProgramma);
-                                wizard.SaveDataInADORS(NewRowCriterion(stored));
-                            });
+                            g_Archive.Write(
+                                [&] {
+                                    stored = g_Archive.OwnNewID(idProgramma);
+                                    wizard.SaveDataInADORS(NewRowCriterion(stored));
+                                },
+                                -1, tell);
                         } else if (mode == kModeModify) {
                             // Only into the configuration the user chose,
                             // in the file at the path.
-                            g_Archive.Act(ChosenOf(mode, idProgramma, listName), ArchiveAct::Write,
-                                          [&] { wizard.SaveDataInADORS(plan->savedRows); });
+                            g_Archive.Act(
+                                ChosenOf(mode, idProgramma, listName), ArchiveAct::Write,
+                                [&] { wizard.SaveDataInADORS(plan->savedRows); }, tell);
                         } else {
                             g_Archive.Write([&] { wizard.SaveDataInADORS(plan->savedRows); }, kInstrumentIDProgramma);
                         }
-                        if (mode != kModeInstrument)
-                            g_Archive.TellStored(stored);
                     },
                     QStringLiteral("salvataggio della configurazione"), outcome))
         return false;
@@ -403,13 +407,17 @@ void ConfigurationWizard::ArchiveInstrumentSetup()
     StoreOfferingRetry(
         [this] {
             std::int32_t id = -1;
-            g_Archive.Write([&] {
-                id = g_Archive.DrawNewID();
-                m_WizardInstrSetup->SaveDataInADORS(NewRowCriterion(id));
-            });
-            m_ArchivedIDProgramma = id;
-            // Listed at once, before anything is sent to the instrument.
-            g_Archive.TellStored(id);
+            g_Archive.Write(
+                [&] {
+                    id = g_Archive.DrawNewID();
+                    m_WizardInstrSetup->SaveDataInADORS(NewRowCriterion(id));
+                },
+                -1,
+                [&] {
+                    m_ArchivedIDProgramma = id;
+                    // Listed at once, before anything is sent to the instrument.
+                    g_Archive.TellStored(id);
+                });
         },
         QStringLiteral("archiviazione della configurazione"), LoadResourceString(kTextNotArchived));
 }
@@ -427,6 +435,15 @@ bool ConfigurationWizard::StoreOfferingRetry(const std::function<void()> &store,
             store();
             return true;
         } catch (const DatabaseError &e) {
+            // Committed into a file that left the path during the save: the
+            // entries are stored there. The user learns where; nothing is to
+            // be saved again.
+            if (e.CommittedElsewhere()) {
+                g_Trace.BugMessage(QStringLiteral("EditNewProgramma: ") + what + QStringLiteral(": ") +
+                                   e.Description());
+                MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
+                return true;
+            }
             if (!e.MayPass()) {
                 ShowCurrentError(what, outcome);
                 return false;
@@ -438,6 +455,8 @@ bool ConfigurationWizard::StoreOfferingRetry(const std::function<void()> &store,
             if (MsgBox(text, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel, QString(), m_Owner) !=
                 MsgBoxResult::Retry)
                 return false;
+            // The user asks for the database again: it may be waited for once more.
+            g_Archive.GrantBusyWait();
             g_Trace.BugMessage(QStringLiteral("EditNewProgramma: nuovo tentativo di ") + what);
         } catch (...) {
             ShowCurrentError(what, outcome);

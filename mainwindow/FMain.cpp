@@ -54,6 +54,7 @@ constexpr std::int32_t kTextSettingsUnreadable = 1050;
 // What a command on a configuration did not do when the archive did not give it.
 constexpr std::int32_t kTextNotPrinted = 688;
 constexpr std::int32_t kTextNotExported = 1070;
+constexpr std::int32_t kTextNotImported = 1071;
 
 // The tool-bar buttons by key, their designed tool tips and pictures.
 struct ToolBarButtonDesign {
@@ -803,6 +804,9 @@ void FMain::tbToolBar_ButtonClick(QAction *button)
 void FMain::RunCommand(const std::function<void()> &command)
 {
     RunGuarded(this, QString(), [&] {
+        // The command may wait once for a database another program holds
+        // before the box that tells it.
+        g_Archive.GrantBusyWait();
         command();
         // Whatever the command met on its way (another file put at the path
         // while a dialog or a transfer was up), the list ends as the file
@@ -822,7 +826,7 @@ void FMain::TellFailure(const DatabaseError &e)
     MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
 }
 
-bool FMain::BringArchiveUp(bool writes)
+bool FMain::BringArchiveUp(bool writes, const std::function<QString(const QString &)> &told)
 {
     try {
         // A command that stores is refused before its question, wizard or
@@ -831,7 +835,8 @@ bool FMain::BringArchiveUp(bool writes)
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
-        TellFailure(e);
+        MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
+               QString(), this);
         return false;
     }
 }
@@ -839,7 +844,9 @@ bool FMain::BringArchiveUp(bool writes)
 void FMain::RefreshQuietly()
 {
     try {
-        g_Archive.Refresh();
+        // After the command's last box: a database another program holds
+        // is not waited for; the next command opens it.
+        g_Archive.RefreshWithoutWaiting();
     } catch (const DatabaseError &e) {
         // The command has told its failure already; the next command tells
         // this one.
@@ -851,8 +858,8 @@ bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
                       const std::function<QString(const QString &)> &told)
 {
     // A failed opening, or a file the user may not write, is told as every
-    // command tells it.
-    if (!BringArchiveUp(writes))
+    // command tells it, with what the command did not do.
+    if (!BringArchiveUp(writes, told))
         return false;
     try {
         g_Archive.Look(ArchiveAct::Read, &chosen);
@@ -966,7 +973,8 @@ void FMain::mnuImport_Click()
     if (!m_Transfer)
         return;
     RunCommand([this] {
-        if (!BringArchiveUp(true))
+        if (!BringArchiveUp(
+                true, [](const QString &kind) { return WithOutcome(kind, LoadResourceString(kTextNotImported)); }))
             return;
         // The configuration imported is listed as it is committed.
         m_Transfer->Import();

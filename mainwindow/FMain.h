@@ -250,10 +250,13 @@ private:
     ChosenConfiguration Chosen() const;
     // The archive brought up to the file at the path before a command
     // (g_Archive.Refresh) and, for a command that stores, the file found
-    // writable by this user; a failure is told and false answered.
-    bool BringArchiveUp(bool writes = false);
-    // The same after a command that did not get done, which has told its
-    // failure: a failure here is traced only.
+    // writable by this user; a failure is told (told: the box's text made
+    // of the failure's, what the command did not do added) and false
+    // answered.
+    bool BringArchiveUp(bool writes = false, const std::function<QString(const QString &)> &told = {});
+    // The same after a command, without waiting for a database another
+    // program holds (the command has told its own failure): a failure here
+    // is traced only.
     void RefreshQuietly();
     // The chosen configuration is in the file at the path (and, for a
     // command that stores, the file may be written); otherwise the user is

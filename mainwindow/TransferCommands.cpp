@@ -183,12 +183,15 @@ void RxTxSetupBack(const QString &className, const CWizardTabs::DialogCollection
 
 template <class Form>
 bool RunForm(QWidget *owner, const TransferCommands::FormHook &hook, std::int32_t action, std::int32_t id,
-             CCommConfig &comm, CModInstr *modInstr, CNetworkAddMsgSetup &network)
+             CCommConfig &comm, CModInstr *modInstr, CNetworkAddMsgSetup &network,
+             const TransferCommands::DatabaseRetry &retry)
 {
     Form form(owner);
     form.SetAction(action);
     form.SetIDProgramma(id);
     form.Create(&comm, modInstr, &network);
+    if (retry)
+        form.SetDatabaseRetry([&form, &retry](const DatabaseError &e) { return retry(&form, e); });
     if (hook)
         hook(form);
     form.exec();
@@ -326,11 +329,27 @@ void TransferCommands::SetFileDialog(FileDialog dialog)
     m_FileDialog = dialog ? std::move(dialog) : FileDialog(DefaultFileDialog);
 }
 
-bool TransferCommands::RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr)
+bool TransferCommands::RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr,
+                                       const DatabaseRetry &retry)
 {
     if (m_CommConfigSetup.InterfaceType() != CCommConfig::kInterfaceAux)
-        return RunForm<FSerialProgSetup>(m_Owner, m_FormHook, action, id, m_CommConfigSetup, modInstr, m_NetworkAddMsg);
-    return RunForm<FAuxProgSetup>(m_Owner, m_FormHook, action, id, m_CommConfigSetup, modInstr, m_NetworkAddMsg);
+        return RunForm<FSerialProgSetup>(m_Owner, m_FormHook, action, id, m_CommConfigSetup, modInstr, m_NetworkAddMsg,
+                                         retry);
+    return RunForm<FAuxProgSetup>(m_Owner, m_FormHook, action, id, m_CommConfigSetup, modInstr, m_NetworkAddMsg, retry);
+}
+
+bool TransferCommands::RetrySending(QWidget *owner, const DatabaseError &e)
+{
+    // The modified setup is only in the database: a failure that may pass
+    // is offered again, so the user can put the file back, or wait for the
+    // other program, and still send it.
+    trace(QStringLiteral("Configurazione modificata non caricata: ") + e.Description());
+    if (MsgBox(DatabaseRetryText(e, LoadResourceString(kTextNothingTransferred), RetryOf::Send),
+               MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel, QString(), owner) != MsgBoxResult::Retry)
+        return false;
+    // The user asks for the database again: it may be waited for once more.
+    g_Archive.GrantBusyWait();
+    return true;
 }
 
 bool TransferCommands::RunSendSetupWizard(std::int32_t captionId, std::int16_t settingsAction)
@@ -421,17 +440,27 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
         // question) and holds another configuration 2, nothing is sent. A
         // file put back, or a copy of it, holds the edited setup still.
         const ChosenConfiguration setup = ConfigurationArchive::InstrumentSetup();
-        try {
-            g_Archive.Look(ArchiveAct::Read, &setup);
-        } catch (const DatabaseError &e) {
-            trace(QStringLiteral("Configurazione modificata non trasmessa: ") + e.Description());
-            MsgBox(DatabaseErrorText(e, LoadResourceString(kTextNothingTransferred)),
-                   MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
-            return;
+        for (;;) {
+            try {
+                g_Archive.Look(ArchiveAct::Read, &setup);
+                break;
+            } catch (const DatabaseError &e) {
+                if (e.MayPass() && RetrySending(m_Owner, e))
+                    continue;
+                if (!e.MayPass()) {
+                    trace(QStringLiteral("Configurazione modificata non trasmessa: ") + e.Description());
+                    MsgBox(DatabaseErrorText(e, LoadResourceString(kTextNothingTransferred)),
+                           MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
+                }
+                return;
+            }
         }
         // Back to the one instrument at the address the read found.
         m_NetworkAddMsg.SetSelNetworkAdd(1);
-        g_Archive.WithLoadsOf(setup, [&] { RunTransferForm(kActionWrite, kInstrumentSetupId, nullptr); });
+        g_Archive.WithLoadsOf(setup, [&] {
+            RunTransferForm(kActionWrite, kInstrumentSetupId, nullptr,
+                            [](QWidget *form, const DatabaseError &e) { return RetrySending(form, e); });
+        });
     });
     return archived;
 }
@@ -520,11 +549,13 @@ std::optional<std::int32_t> TransferCommands::Import()
         CGestioneMemMap memMap;
         std::int32_t id = -1;
         try {
-            g_Archive.Write([&] {
-                id = g_Archive.DrawNewID();
-                if (!memMap.Import(fileName, id))
-                    throw RefusedImport();
-            });
+            g_Archive.Write(
+                [&] {
+                    id = g_Archive.DrawNewID();
+                    if (!memMap.Import(fileName, id))
+                        throw RefusedImport();
+                },
+                -1, [&] { g_Archive.TellStored(id); });
         } catch (const RefusedImport &) {
             trace(QStringLiteral("Fallita operazione import da file ") + fileName);
             const QString refused = memMap.RefusedDataText();
@@ -535,7 +566,6 @@ std::optional<std::int32_t> TransferCommands::Import()
         }
         trace(QStringLiteral("Importata nuova configurazione; aggiornamento griglia configurazioni"));
         imported = id;
-        g_Archive.TellStored(id);
     });
     return imported;
 }

@@ -8,6 +8,7 @@
 
 class CCommConfig;
 class CModInstr;
+class DatabaseError;
 class CNetworkAddMsgSetup;
 class QDialog;
 class QWidget;
@@ -106,13 +107,19 @@ public:
     // patterns in parentheses is kept as it is).
     static QString QtFileFilter(const QString &filter);
 
+    // Asked at a failure of the database that may pass where the command
+    // offers Retry: true to try again (the box's owner, the failure).
+    using DatabaseRetry = std::function<bool(QWidget *owner, const DatabaseError &e)>;
+
 private:
+    // The Retry question of the read-back's write of the modified setup.
+    static bool RetrySending(QWidget *owner, const DatabaseError &e);
     // The connection wizard of Transmit and View variables: the
     // communication page and the network page (skipped for the auxiliary
     // interface), both with the page Action settingsAction, and the final
     // page. True when it ended with End; the settings are then saved.
     bool RunSendSetupWizard(std::int32_t captionId, std::int16_t settingsAction);
-    bool RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr);
+    bool RunTransferForm(std::int32_t action, std::int32_t id, CModInstr *modInstr, const DatabaseRetry &retry = {});
 
     QWidget *m_Owner;
     CCommConfig &m_CommConfigSetup;

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -236,7 +238,7 @@ void ADOConnection::OpenFile(const QString &filePath)
         closeProgramConnectionAtTheEnd();
         db.setDatabaseName(info.absoluteFilePath());
         m_BusyTimeout = BusyTimeout();
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_BusyTimeout));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(EffectiveBusyTimeout()));
         if (!db.open()) {
             // Opening reads the file's header: a disk that does not give it
             // fails here already.
@@ -244,8 +246,10 @@ void ADOConnection::OpenFile(const QString &filePath)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_Name);
             m_AddedToQtSql = false;
-            throw DatabaseError(QStringLiteral("The database %1 cannot be opened: %2").arg(filePath, error.text()),
-                                DatabaseError::KindOf(error));
+            const DatabaseError e(QStringLiteral("The database %1 cannot be opened: %2").arg(filePath, error.text()),
+                                  DatabaseError::KindOf(error));
+            NoteFailure(e);
+            throw e;
         }
         // SQLite opens anything lazily: read the schema now so a file that is
         // not a database fails here, not at the first row.
@@ -261,10 +265,13 @@ void ADOConnection::OpenFile(const QString &filePath)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_Name);
             m_AddedToQtSql = false;
-            if (kind == DatabaseFailure::Busy)
-                throw DatabaseError(
+            if (kind == DatabaseFailure::Busy) {
+                const DatabaseError e(
                     QStringLiteral("The database %1 is in use by another program: %2").arg(filePath, error.text()),
                     kind);
+                NoteFailure(e);
+                throw e;
+            }
             throw DatabaseError(QStringLiteral("The schema of %1 cannot be read: %2").arg(filePath, error.text()),
                                 kind);
         }
@@ -308,8 +315,84 @@ std::int64_t ADOConnection::DataVersion(bool wait) const
             version = q.value(0).toLongLong();
     }
     if (!wait)
-        sqlite3_busy_timeout(handle, m_BusyTimeout);
+        sqlite3_busy_timeout(handle, EffectiveBusyTimeout());
     return version;
+}
+
+void ADOConnection::NoteFailure(const DatabaseError &e) const
+{
+    if (e.Kind() != DatabaseFailure::Busy || m_BusyWaitSpent)
+        return;
+    m_BusyWaitSpent = true;
+    ApplyBusyTimeout();
+}
+
+void ADOConnection::SpendBusyWait()
+{
+    m_BusyWaitSpent = true;
+    ApplyBusyTimeout();
+}
+
+void ADOConnection::GrantBusyWait()
+{
+    m_BusyWaitSpent = false;
+    // The wait set for the program now (tests shorten it) serves from here.
+    m_BusyTimeout = BusyTimeout();
+    ApplyBusyTimeout();
+}
+
+void ADOConnection::ApplyBusyTimeout() const
+{
+    if (!m_AddedToQtSql)
+        return;
+    if (sqlite3 *handle = sqliteHandle(QSqlDatabase::database(m_Name, false)))
+        sqlite3_busy_timeout(handle, EffectiveBusyTimeout());
+}
+
+namespace {
+ADOConnection::OutsideActHook &outsideActHook()
+{
+    static ADOConnection::OutsideActHook hook;
+    return hook;
+}
+} // namespace
+
+void ADOConnection::SetOutsideActHook(OutsideActHook hook)
+{
+    outsideActHook() = std::move(hook);
+}
+
+void ADOConnection::RequireAct(const QString &what) const
+{
+    if (!m_ActsRequired || m_ActDepth > 0)
+        return;
+    if (const OutsideActHook &hook = outsideActHook())
+        hook(what);
+    throw DatabaseError(QStringLiteral("Accesso a %1 fuori da un atto dell'archivio").arg(what));
+}
+
+std::optional<QString> ADOConnection::OpenedFilePlace() const
+{
+    if (m_DataSource.isEmpty())
+        return std::nullopt;
+    // The descriptor SQLite holds on the file: the kernel names the file's
+    // path now, or tells it has been deleted.
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &entry : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(descriptors.filePath(entry));
+        struct stat st {};
+        if (::stat(link.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_dev) != m_Device || static_cast<std::uint64_t>(st.st_ino) != m_Inode)
+            continue;
+        if (st.st_nlink == 0)
+            return QString();
+        char target[PATH_MAX + 1];
+        const ssize_t length = ::readlink(link.constData(), target, PATH_MAX);
+        if (length <= 0)
+            return std::nullopt;
+        return QFile::decodeName(QByteArray(target, static_cast<int>(length)));
+    }
+    return std::nullopt;
 }
 
 bool ADOConnection::MayWrite(const QString &path, bool folder)
@@ -387,12 +470,15 @@ void ADOConnection::Close()
     m_Seen = FileState();
     m_DataVersion = -1;
     m_OpenedReadOnly = false;
+    // The rule of acts is the opener's, for the file it opened.
+    m_ActsRequired = false;
 }
 
 DatabaseError ADOConnection::Failure(const QString &context, const QSqlError &error) const
 {
     const int number = QSqlDatabase::contains(m_Name) ? fileErrno(QSqlDatabase::database(m_Name, false)) : 0;
     DatabaseError e = DatabaseError::FromSql(context, error, number);
+    NoteFailure(e);
     if (e.Kind() == DatabaseFailure::ReadOnly || e.Kind() == DatabaseFailure::Moved)
         m_WriteRefused = true;
     if (e.Kind() == DatabaseFailure::ReadFailed || e.Kind() == DatabaseFailure::WriteFailed)
@@ -490,6 +576,7 @@ bool ADOConnection::IsTable(const QString &name) const
 void ADOConnection::ExecuteProcedure(const QString &name, const QVariantList &parameters)
 {
     requireOpen();
+    RequireAct(name);
     QSqlDatabase db = QSqlDatabase::database(m_Name, false);
     // A schema that cannot be read (a database another program holds) is
     // told as what it is, not as a procedure the database lacks.

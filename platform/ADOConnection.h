@@ -29,6 +29,45 @@ public:
     static void SetBusyTimeout(int milliseconds);
     static int BusyTimeout();
 
+    // One busy wait before each box the user answers: once a statement or
+    // an opening of this connection failed as busy, the wait is spent, and
+    // every statement and opening after it fails at once on a database
+    // another program still holds, until the wait is granted again (a new
+    // command, the user's Retry). The user is told the first failure; what
+    // the program does after it (giving a counter row back, bringing the
+    // list up to date) does not keep the window waiting a second time.
+    // Spent also by hand, for work after the last box. Kept across
+    // openings and closes.
+    void SpendBusyWait();
+    void GrantBusyWait();
+    bool BusyWaitSpent() const { return m_BusyWaitSpent; }
+
+    // The rows of configurations are read and written inside acts only:
+    // while acts are required (the archive requires them from its opening
+    // of the file to the connection's close), a table opened, re-read,
+    // written or a procedure run outside an ActScope is a program fault.
+    // It is reported to the hook (tests fail at once on it) and thrown as
+    // a DatabaseError, so nothing is read from or written to a file no act
+    // looked at. Views (the list's query) are read outside acts.
+    void RequireActs(bool required) { m_ActsRequired = required; }
+    bool ActsRequired() const { return m_ActsRequired; }
+    bool InsideAct() const { return m_ActDepth > 0; }
+    // Throws (after the hook) when acts are required and none is under way.
+    void RequireAct(const QString &what) const;
+    using OutsideActHook = std::function<void(const QString &what)>;
+    static void SetOutsideActHook(OutsideActHook hook);
+    // Marks an act under way on the connection while it lives.
+    class ActScope {
+    public:
+        explicit ActScope(ADOConnection &connection) : m_Connection(connection) { ++m_Connection.m_ActDepth; }
+        ~ActScope() { --m_Connection.m_ActDepth; }
+        ActScope(const ActScope &) = delete;
+        ActScope &operator=(const ActScope &) = delete;
+
+    private:
+        ADOConnection &m_Connection;
+    };
+
     // Opens the database named by the "Data Source=" entry of the text
     // (entries separated by ";", keys without regard to case). Throws
     // DatabaseError when the text names no file, the file does not exist
@@ -55,6 +94,11 @@ public:
     // the path, no read of the file): false once the file was moved away or
     // another file put in its place.
     bool AtItsPath() const { return !m_DataSource.isEmpty() && OpenedFileAtPath().has_value(); }
+    // Where the file this connection has open is now, found through the
+    // process's open files: its path (the same as DataSource while it is
+    // at its path), an empty text when it has been deleted, nothing when
+    // it cannot be told (closed, or the system does not say).
+    std::optional<QString> OpenedFilePlace() const;
     // A write was refused so, or a read or a write failed on a disk that did
     // not take or give the data, since the opening (SQLite keeps the error
     // number of that call for the life of the connection and would tell a
@@ -203,6 +247,15 @@ private:
     std::int64_t DataVersion(bool wait = false) const;
     // The busy wait this connection was opened with (milliseconds).
     int m_BusyTimeout = kDefaultBusyTimeout;
+    mutable bool m_BusyWaitSpent = false;
+    // The wait a statement makes now: none once it is spent.
+    int EffectiveBusyTimeout() const { return m_BusyWaitSpent ? 0 : m_BusyTimeout; }
+    // SQLite's wait of the open connection set to EffectiveBusyTimeout.
+    void ApplyBusyTimeout() const;
+    // A failure as busy spends the wait.
+    void NoteFailure(const DatabaseError &e) const;
+    bool m_ActsRequired = false;
+    int m_ActDepth = 0;
     static FileState StateOf(const struct stat &st);
     // The file's status when the path leads to the file opened.
     std::optional<struct stat> OpenedFileAtPath() const;

@@ -111,6 +111,9 @@ void ADORecordset::open(const QString &source, ADOConnection &connection)
     if (type.isEmpty())
         throw DatabaseError(QStringLiteral("The configuration database has no table %1").arg(source),
                             DatabaseFailure::Damaged);
+    // A table holds configurations' rows: read inside an act only.
+    if (type == QLatin1String("table"))
+        connection.RequireAct(source);
     m_Connection = &connection;
     m_Source = source;
     m_ReadOnly = type != QLatin1String("table");
@@ -213,6 +216,8 @@ const ADORecordset::Row &ADORecordset::row(int position) const
 void ADORecordset::Requery()
 {
     requireOpen();
+    if (!m_ReadOnly)
+        m_Connection->RequireAct(m_Source);
     CancelUpdate();
     load();
 }
@@ -295,6 +300,7 @@ void ADORecordset::Update()
     requireOpen();
     if (!EditPending())
         return;
+    m_Connection->RequireAct(m_Source);
     QSqlQuery q(QSqlDatabase::database(m_Connection->QtConnectionName(), false));
     QStringList columns;
     for (int i : m_Changed)
@@ -347,6 +353,7 @@ void ADORecordset::Delete()
     requireCurrent();
     if (m_ReadOnly)
         throw DatabaseError(QStringLiteral("%1 cannot be changed").arg(m_Source));
+    m_Connection->RequireAct(m_Source);
     CancelUpdate();
     QSqlQuery q(QSqlDatabase::database(m_Connection->QtConnectionName(), false));
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(ADOConnection::Quoted(m_Source)));

@@ -44,9 +44,14 @@ enum class DatabaseFailure {
     // main window tells it apart from Moved.
     Missing,
     // Another file was put at the path while a command's change was being
-    // made: the change went into the file that was moved away, and the file
-    // now at the path has none of it. Nothing is left to try again.
+    // made: the change went into the file that was there before, and the
+    // file now at the path has none of it. Nothing is left to try again.
     Replaced,
+    // The file was moved away or deleted while a command's change was being
+    // made, and nothing is at the path: the change went into that file.
+    // Place() says where it is now (empty: deleted). Nothing is left to try
+    // again; the file put back serves the next command.
+    MovedAway,
     // The file does not exist and its folder cannot be written, so the
     // program cannot make its database there: a read-only failure of the
     // start, where no command can be tried again.
@@ -104,6 +109,20 @@ public:
 
     const QString &Description() const { return m_Description; }
     DatabaseFailure Kind() const { return m_Kind; }
+    // A change committed into a file that has left the path (Replaced,
+    // MovedAway): the command's work is done, in that file.
+    bool CommittedElsewhere() const
+    {
+        return m_Kind == DatabaseFailure::Replaced || m_Kind == DatabaseFailure::MovedAway;
+    }
+    // Of MovedAway: where the file is now (empty when it was deleted).
+    const QString &Place() const { return m_Place; }
+    DatabaseError AtPlace(const QString &place) const
+    {
+        DatabaseError e = *this;
+        e.m_Place = place;
+        return e;
+    }
     bool Busy() const { return m_Kind == DatabaseFailure::Busy; }
     // A failure the user can clear while the program runs: the other
     // program lets go, space is freed, writing is allowed, the file is put
@@ -144,4 +163,5 @@ private:
     std::int32_t m_IDProgramma = -1;
     QString m_ConfigurationName;
     QString m_FieldCaption;
+    QString m_Place;
 };

@@ -12,6 +12,10 @@ namespace {
 // The configuration a read from an instrument fills.
 constexpr std::int32_t kInstrumentSetupId = 2;
 
+// What Retry does, the end of each Retry form.
+constexpr std::int32_t kTextRetrySave = 1106;
+constexpr std::int32_t kTextRetrySend = 1107;
+
 std::int32_t textOf(DatabaseFailure kind)
 {
     switch (kind) {
@@ -27,6 +31,7 @@ std::int32_t textOf(DatabaseFailure kind)
     case DatabaseFailure::DamagedAtReopening: return kTextDatabaseDamagedAtReopening;
     case DatabaseFailure::NoAccess: return kTextDatabaseNoAccess;
     case DatabaseFailure::Replaced: return kTextDatabaseReplaced;
+    case DatabaseFailure::MovedAway: return kTextDatabaseMovedAway;
     case DatabaseFailure::NotInArchive:
     case DatabaseFailure::Configuration:
     case DatabaseFailure::Other: break;
@@ -35,7 +40,7 @@ std::int32_t textOf(DatabaseFailure kind)
 }
 
 // The Retry form of each kind that may pass ("|2" the outcome and its line
-// break); 0 for the others.
+// break, "|3" what Retry does); 0 for the others.
 std::int32_t retryTextOf(DatabaseFailure kind)
 {
     switch (kind) {
@@ -80,22 +85,33 @@ QString DatabaseErrorText(const DatabaseError &error)
                                  : GetResourceText(kTextStoredValueUnusable, {error.FieldCaption()});
         return GetResourceText(kTextConfigurationUnusable, {error.ConfigurationName(), what});
     }
+    // Where the work went: the file moved away, by its place now.
+    if (error.Kind() == DatabaseFailure::MovedAway && error.Place().isEmpty())
+        return GetResourceText(kTextDatabaseDeletedAway, {databaseFile()});
+    if (error.Kind() == DatabaseFailure::MovedAway)
+        return GetResourceText(kTextDatabaseMovedAway, {databaseFile(), QDir::toNativeSeparators(error.Place())});
     return GetResourceText(textOf(error.Kind()), {databaseFile()});
 }
 
 QString DatabaseErrorText(const DatabaseError &error, const QString &outcome)
 {
-    if (error.Kind() == DatabaseFailure::Replaced)
+    if (error.CommittedElsewhere())
         return DatabaseErrorText(error);
     return WithOutcome(DatabaseErrorText(error), outcome);
 }
 
 QString DatabaseRetryText(const DatabaseError &error, const QString &outcome)
 {
+    return DatabaseRetryText(error, outcome, RetryOf::Save);
+}
+
+QString DatabaseRetryText(const DatabaseError &error, const QString &outcome, RetryOf retry)
+{
     const std::int32_t id = error.MayPass() ? retryTextOf(error.Kind()) : 0;
     if (id == 0)
         return DatabaseErrorText(error, outcome);
-    return GetResourceText(id, {databaseFile(), outcome.isEmpty() ? QString() : outcome + QStringLiteral("\n\r")});
+    return GetResourceText(id, {databaseFile(), outcome.isEmpty() ? QString() : outcome + QStringLiteral("\n\r"),
+                                LoadResourceString(retry == RetryOf::Save ? kTextRetrySave : kTextRetrySend)});
 }
 
 QString WithOutcome(const QString &text, const QString &outcome)

@@ -15,8 +15,12 @@ inline constexpr std::int32_t kTextChosenNotInArchive = 1100;
 // The setup read from an instrument and modified, when the file at the path
 // now holds another one.
 inline constexpr std::int32_t kTextInstrumentSetupNotInArchive = 1101;
-// A command's change that went into a file moved away during it.
+// A command's change that went into a file another file replaced during it.
 inline constexpr std::int32_t kTextDatabaseReplaced = 1103;
+// A command's change that went into a file moved away during it, nothing in
+// its place ("|2" where it is now), or deleted during it.
+inline constexpr std::int32_t kTextDatabaseMovedAway = 1104;
+inline constexpr std::int32_t kTextDatabaseDeletedAway = 1105;
 inline constexpr std::int32_t kTextDatabaseDamaged = 1064;
 inline constexpr std::int32_t kTextDatabaseOther = 1065;
 inline constexpr std::int32_t kTextDatabaseNotRead = 1069;
@@ -47,6 +51,10 @@ QString DatabaseErrorText(const DatabaseError &error, const QString &outcome);
 // before choosing Retry, in place of trying the command again. A kind that
 // does not pass is told as DatabaseErrorText(error, outcome).
 QString DatabaseRetryText(const DatabaseError &error, const QString &outcome);
+// What Retry does there: the save made again (a store the user stopped),
+// or the modified setup sent (the write back to the instrument).
+enum class RetryOf { Save, Send };
+QString DatabaseRetryText(const DatabaseError &error, const QString &outcome, RetryOf retry);
 // A text and what the command left undone, on two lines (outcome empty: the
 // text alone).
 QString WithOutcome(const QString &text, const QString &outcome);

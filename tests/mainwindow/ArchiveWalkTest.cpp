@@ -52,6 +52,7 @@
 //   PELVARO_WALK_SEEDS=<count>  walks seeds 1..count instead of the fixed set
 //   PELVARO_WALK_STEPS=<steps>  steps of each walk (default 100)
 //   PELVARO_WALK_VERBOSE=1      prints each step as it starts
+#include "ADOConnection.h"
 #include "CAlarm.h"
 #include "CCollDatiSetup.h"
 #include "CCommConfig.h"
@@ -836,7 +837,10 @@ protected:
             const QString name = NextName();
             Build(setup, name);
             setup.SetIDProgramma(g_Archive.DrawNewID());
-            setup.SaveDataInADORS(true);
+            {
+                const ADOConnection::ActScope testAct(g_Connection);
+                setup.SaveDataInADORS(true);
+            }
             m_Model.names[setup.IDProgramma()] = name;
         }
         const ArchiveContent start = ReadArchive(DatabaseFile());
@@ -848,7 +852,10 @@ protected:
         // first configuration's map.
         CGestioneMemMap map;
         map.SetIDProgramma(m_Model.names.begin()->first);
-        ASSERT_TRUE(map.ConvertUserSetupToMemoryMap());
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            ASSERT_TRUE(map.ConvertUserSetupToMemoryMap());
+        }
         for (int i = 0; i < kMapWords; ++i)
             m_InstrumentMap.push_back(map.MemMap(static_cast<std::int16_t>(i)));
 
@@ -1478,8 +1485,10 @@ protected:
         if (Stores(c) && m_Offered && m_Step.when == When::Before && AsOrdinaryUser(m_Step.fault) &&
             !(onChosen && m_MissingAtStart)) {
             const bool unreadable = m_Step.fault == Fault::FileUnreadable || m_Step.fault == Fault::FolderUnreadable;
-            const QString told = GetResourceText(unreadable ? kTextArchiveNoAccess : kTextArchiveReadOnly,
+            const QString kind = GetResourceText(unreadable ? kTextArchiveNoAccess : kTextArchiveReadOnly,
                                                  {QDir::toNativeSeparators(DatabaseFile())});
+            // Import tells what it did not do, as on every road of its failures.
+            const QString told = c == Command::Import ? WithOutcome(kind, LoadResourceString(1071)) : kind;
             if (m_Boxes.size() != 1 || m_Boxes.front().text != told)
                 wrong += "the command was not refused with \"" + told.toStdString() + "\" alone; ";
             if (m_PagesShown > 0 || m_FilesChosen > 0)
@@ -1732,7 +1741,9 @@ protected:
             // the archived copy fails, and the send goes on where the file
             // still reads as stored.
             switch (f) {
-            case Fault::AwayBackAtRetry: return yes ? all : editedOnly;
+            // The file put back at the archived copy's Retry, or at the
+            // send's: the edited setup is sent.
+            case Fault::AwayBackAtRetry: return {Stage::Edited, yes, true};
             // A read-only folder refuses the archived copy's journal, so
             // the file stays as stored; a disk that refuses the archived
             // copy's writes may leave its journal to be rolled back.
@@ -1992,7 +2003,8 @@ protected:
                 failures << Escaped(LoadResourceString(id))
                                 .replace(Escaped(QStringLiteral("|1")),
                                          Escaped(QDir::toNativeSeparators(DatabaseFile())))
-                                .replace(Escaped(QStringLiteral("|2")), QStringLiteral(".*"));
+                                .replace(Escaped(QStringLiteral("|2")), QStringLiteral(".*"))
+                                .replace(Escaped(QStringLiteral("|3")), QStringLiteral(".*"));
         if (m_ChosenMissing)
             failures << Escaped(ChosenNotHeldText());
         // An instrument command whose edited setup is not in the file at the

@@ -1,3 +1,4 @@
+#include "ADOConnection.h"
 #include "ConfigurationWizard.h"
 
 #include "CAlarm.h"
@@ -291,7 +292,10 @@ protected:
         setup.ModInstr().SetModelloStrumento(1);
         setup.ModInstr().SetSlotA(0);
         setup.ModInstr().SetSlotC(1);
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
         return id;
     }
 

@@ -5,6 +5,7 @@
 // configuration's stored value or row spoilt. Each is told in the words of
 // its kind, with what the command did not do; none is told as a fault of
 // the instrument, of a file or of the schema, and nothing stored changes.
+#include "ADOConnection.h"
 #include "SerialTestSupport.h"
 #include "AuxInstrumentSimulator.h"
 #include "CCollDatiSetup.h"
@@ -243,7 +244,10 @@ protected:
         c.SetCodificaModuli(colltest::Coding(modules));
         c.SerialComm().SetNetworkAdd(kAddress);
         c.SetIDProgramma(g_Archive.DrawNewID());
-        c.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            c.SaveDataInADORS(true);
+        }
         return c.IDProgramma();
     }
 
@@ -387,13 +391,19 @@ protected:
         CGestioneMemMap map;
         map.SetIDProgramma(id);
         if (road == Road::TransmitModbus || road == Road::ReadBackModbus) {
-            ASSERT_TRUE(map.ConvertUserSetupToMemoryMap());
+            {
+                const ADOConnection::ActScope testAct(g_Connection);
+                ASSERT_TRUE(map.ConvertUserSetupToMemoryMap());
+            }
             m_Modbus = std::make_unique<testsim::InstrumentSimulator>(m_Pair);
             m_Instrument = m_Modbus->AddInstrument(kAddress, colltest::Coding(kModbusModules), 38400);
             for (std::int16_t i = 0; i < 89; ++i)
                 m_Modbus->SetRegister(m_Instrument, static_cast<std::uint16_t>(0xE000 + i), map.MemMap(i));
         } else if (road == Road::TransmitAux || road == Road::ReadBackAux) {
-            ASSERT_TRUE(map.ConvertUserSetupToMemoryMapAux());
+            {
+                const ADOConnection::ActScope testAct(g_Connection);
+                ASSERT_TRUE(map.ConvertUserSetupToMemoryMapAux());
+            }
             QStringList lines;
             for (std::int16_t i = 0; i < static_cast<std::int16_t>(kMemMapAuxLines); ++i) {
                 if (map.MemMapAux(i) != kAuxNoSend)
@@ -475,7 +485,10 @@ TEST_P(DatabaseFailures, AreToldForWhatTheyAreAndChangeNothingStored)
     m_Forno2 = StoreListed(QStringLiteral("Forno 2"), kAuxModules);
     {
         CGestioneMemMap map;
-        ASSERT_TRUE(map.Export(m_Folder.File(QStringLiteral("good.OXA")), m_Forno1));
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            ASSERT_TRUE(map.Export(m_Folder.File(QStringLiteral("good.OXA")), m_Forno1));
+        }
     }
     Connect(c.road, m_Forno1);
     if (c.failure == Failure::LockedAtStart)
@@ -498,8 +511,8 @@ TEST_P(DatabaseFailures, AreToldForWhatTheyAreAndChangeNothingStored)
     }
 
     std::vector<std::string> expected;
-    if (c.failure == Failure::LockedAtStart) // the load, then the menu: the command is not offered
-        expected = {KindText(c.failure).toStdString(), KindText(c.failure).toStdString()};
+    if (c.failure == Failure::LockedAtStart) // the load, then the command as its road tells it
+        expected = {KindText(c.failure).toStdString(), Told(c.road, KindText(c.failure)).toStdString()};
     else
         expected = {Told(c.road, KindText(c.failure)).toStdString()};
     std::vector<std::string> shown;

@@ -2,6 +2,7 @@
 // opening (EIO on a read): a configuration's load and the save at End tell
 // it as a disk that did not answer, never as a damaged database, and the
 // save at End is offered again, storing the entries once the disk answers.
+#include "ADOConnection.h"
 #include "CCollDatiSetup.h"
 #include "CModInstr.h"
 #include "CTextDigitSpin.h"
@@ -35,7 +36,10 @@ protected:
         setup.ModInstr().SetModelloStrumento(1);
         setup.ModInstr().SetSlotA(0);
         setup.ModInstr().SetSlotC(1);
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
         m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
             m_Boxes.push_back(r);
             return m_Answer ? m_Answer(r) : MsgBoxResult::OK;
@@ -74,7 +78,10 @@ TEST_F(DiskReadFailureTest, AConfigurationsLoadTellsTheDiskThatDidNotAnswer)
         CCollDatiSetup stored;
         stored.SetIDProgramma(m_Id);
         try {
-            stored.LoadDataFromADORS();
+            {
+                const ADOConnection::ActScope testAct(g_Connection);
+                stored.LoadDataFromADORS();
+            }
             ADD_FAILURE() << "the configuration was loaded";
         } catch (const DatabaseError &e) {
             EXPECT_EQ(e.Kind(), DatabaseFailure::ReadFailed) << e.Description().toStdString();
@@ -92,7 +99,10 @@ TEST_F(DiskReadFailureTest, AConfigurationsLoadTellsTheDiskThatDidNotAnswer)
     EXPECT_NO_THROW(g_Archive.Look(ArchiveAct::Read));
     CCollDatiSetup stored;
     stored.SetIDProgramma(m_Id);
-    EXPECT_NO_THROW(stored.LoadDataFromADORS());
+    {
+        const ADOConnection::ActScope testAct(g_Connection);
+        EXPECT_NO_THROW(stored.LoadDataFromADORS());
+    }
 }
 
 // The disk stops answering while the last page waits: the save at End is

@@ -52,7 +52,10 @@ protected:
         CCollDatiSetup setup;
         setup.ModInstr().SetNomeProgramma(QStringLiteral("Forno 3"));
         setup.SetIDProgramma(kId);
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
         m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
             m_Boxes.push_back(r.text);
             return MsgBoxResult::OK;

@@ -1,3 +1,4 @@
+#include "ADOConnection.h"
 #include "FMain.h"
 
 #include "ResourceText.h"
@@ -82,7 +83,10 @@ protected:
         CCollDatiSetup setup;
         setup.SetIDProgramma(id);
         setup.ModInstr().SetNomeProgramma(name);
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
         return id;
     }
 
@@ -376,7 +380,10 @@ TEST_F(MainWindow, NewAndModifyKeepTheListAndTheCounterInStep)
             CCollDatiSetup setup;
             setup.SetIDProgramma(window.CurrentIDProgramma());
             setup.ModInstr().SetNomeProgramma(QStringLiteral("Nuova"));
-            setup.SaveDataInADORS(true);
+            {
+                const ADOConnection::ActScope testAct(g_Connection);
+                setup.SaveDataInADORS(true);
+            }
         } else {
             Exec(QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = 'Rinominata' WHERE IDProgramma = ?"),
                  {window.CurrentIDProgramma()});
@@ -429,7 +436,10 @@ TEST_F(MainWindow, ANewEndedWhileTheDatabaseIsHeldLeavesItsCounterRowToTheNextWr
         CCollDatiSetup setup;
         setup.SetIDProgramma(window.CurrentIDProgramma());
         setup.ModInstr().SetNomeProgramma(QStringLiteral("Nuova"));
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
         return true;
     });
     const auto counterRow = [this](std::int32_t id) {

@@ -171,7 +171,10 @@ protected:
             }
         }
         setup.SetIDProgramma(id);
-        setup.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            setup.SaveDataInADORS(true);
+        }
     }
 
     // The six print options with everything printed but the heading page.
@@ -232,7 +235,10 @@ TEST_F(PrintCommandsTest, ReportHoldsTheHeadingRowsThenTheApplyingObjectsInColle
         // What each applying object reports, in collection order.
         CCollDatiSetup loaded;
         loaded.SetIDProgramma(id);
-        loaded.LoadDataFromADORS();
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            loaded.LoadDataFromADORS();
+        }
         ReportRecordset expected;
         expected.Append({1, QStringLiteral("LIST OF INSTRUMENT PARAMETER SETUP"), QString()});
         expected.Append({2, QStringLiteral("PARAMETER NAME"), QStringLiteral("PARAMETER VALUE")});
@@ -424,7 +430,10 @@ TEST_F(PrintCommandsTest, AStoredValueItsFieldRefusesIsNamed)
     setup.ModInstr().SetSlotC(2);
     setup.Alarm(2).SetAlarmType(9);
     setup.SetIDProgramma(52);
-    setup.SaveDataInADORS(true);
+    {
+        const ADOConnection::ActScope testAct(g_Connection);
+        setup.SaveDataInADORS(true);
+    }
     TraceCapture trace;
 
     EXPECT_FALSE(PrintCommands::PrintReport(&m_Window, m_Table, ChosenOf(52), Options(true, true), m_Header,

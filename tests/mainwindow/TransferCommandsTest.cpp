@@ -3,6 +3,7 @@
 // windows talking to a simulated instrument on a pseudo-terminal, the
 // configuration wizard on the setup read back, and exchange files chosen in
 // an answered file dialog.
+#include "ADOConnection.h"
 #include "ChosenOf.h"
 #include "SerialTestSupport.h"
 #include "AuxInstrumentSimulator.h"
@@ -216,7 +217,10 @@ protected:
         CCollDatiSetup c;
         Build(c, modules);
         c.SetIDProgramma(id);
-        c.SaveDataInADORS(id != kInstrumentId);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            c.SaveDataInADORS(id != kInstrumentId);
+        }
         return c.CodificaModuli();
     }
 
@@ -231,7 +235,10 @@ protected:
     static void Load(CCollDatiSetup &c, std::int32_t id)
     {
         c.SetIDProgramma(id);
-        c.LoadDataFromADORS();
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            c.LoadDataFromADORS();
+        }
     }
 
     // The words configuration id puts into the instrument's registers.
@@ -239,7 +246,10 @@ protected:
     {
         CGestioneMemMap map;
         map.SetIDProgramma(id);
-        EXPECT_TRUE(map.ConvertUserSetupToMemoryMap());
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            EXPECT_TRUE(map.ConvertUserSetupToMemoryMap());
+        }
         std::vector<std::int16_t> words;
         for (int i = 0; i < count; ++i)
             words.push_back(map.MemMap(static_cast<std::int16_t>(i)));
@@ -263,7 +273,10 @@ protected:
     {
         CGestioneMemMap map;
         map.SetIDProgramma(id);
-        EXPECT_TRUE(map.ConvertUserSetupToMemoryMapAux());
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            EXPECT_TRUE(map.ConvertUserSetupToMemoryMapAux());
+        }
         QStringList lines;
         for (std::int16_t i = 0; i < static_cast<std::int16_t>(kMemMapAuxLines); ++i) {
             if (map.MemMapAux(i) != kAuxNoSend)
@@ -1026,7 +1039,10 @@ TEST_F(TransferCommandsTest, ImportOfABadFileTellsTheUserAndStoresNothing)
     const QString good = m_Folder.File(QStringLiteral("good.OXA"));
     {
         CGestioneMemMap map;
-        ASSERT_TRUE(map.Export(good, id));
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            ASSERT_TRUE(map.Export(good, id));
+        }
     }
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));

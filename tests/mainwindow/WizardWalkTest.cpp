@@ -4,6 +4,7 @@
 // pages offer (limits, choices, which pages are shown) follows what the
 // earlier pages showed. A walk with no edit over values that all fit stores
 // every column as it was.
+#include "ADOConnection.h"
 #include "ConfigurationWizard.h"
 
 #include "CAlarm.h"
@@ -254,7 +255,10 @@ protected:
     {
         auto c = std::make_unique<CCollDatiSetup>();
         c->SetIDProgramma(id);
-        c->LoadDataFromADORS();
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            c->LoadDataFromADORS();
+        }
         return c;
     }
 
@@ -264,7 +268,10 @@ protected:
         build(c);
         const std::int32_t id = g_Archive.DrawNewID();
         c.SetIDProgramma(id);
-        c.SaveDataInADORS(true);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            c.SaveDataInADORS(true);
+        }
         g_Scala.Reset();
         g_ScalaB.Reset();
         return id;

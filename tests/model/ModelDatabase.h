@@ -47,6 +47,8 @@ protected:
     // The value of one column of the row with that id (invalid when absent).
     QVariant Column(const QString &table, std::int32_t id, const QString &column)
     {
+        // The test looks at the rows as they are, in no act of the program.
+        const ADOConnection::ActScope look(g_Connection);
         ADORecordset rs;
         rs.Open(table, g_Connection);
         rs.Find(QStringLiteral("IDProgramma=%1").arg(id));
@@ -55,6 +57,7 @@ protected:
 
     std::int32_t RowCount(const QString &table)
     {
+        const ADOConnection::ActScope look(g_Connection);
         ADORecordset rs;
         rs.Open(table, g_Connection);
         return rs.RecordCount();

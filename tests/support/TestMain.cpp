@@ -2,6 +2,7 @@
 // the offscreen platform, a temporary settings folder and program folder, and
 // hooks that turn message boxes, program ends and exceptions that reach the
 // application object into test-visible events.
+#include "ADOConnection.h"
 #include "GuardedApplication.h"
 #include "MsgBox.h"
 #include "ProgramExit.h"
@@ -61,6 +62,11 @@ int main(int argc, char **argv)
     SetMsgBoxHook([](const MsgBoxRequest &r) {
         ADD_FAILURE() << "unexpected message box: " << r.title.toStdString() << ": " << r.text.toStdString();
         return MsgBoxResult::OK;
+    });
+    // A read or write of configurations' rows outside an archive's act is a
+    // program fault: the test fails at once.
+    ADOConnection::SetOutsideActHook([](const QString &what) {
+        ADD_FAILURE() << "configuration rows read or written outside an act of the archive: " << what.toStdString();
     });
     SetEndProgramHook([](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
     return RUN_ALL_TESTS();
