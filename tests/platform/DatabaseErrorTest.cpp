@@ -433,6 +433,97 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
 
 // A look at the file while another program holds the whole database does
 // not wait for it: the one busy wait of a command is its own statement's.
+// Once the opener requires acts, a table's rows are read or written, and a
+// procedure run, only inside an act: outside one the access reaches the
+// connection's hook (the tests' own fails the running test) and is refused
+// before it touches the file. The list's view reads outside acts; closing
+// the connection ends the rule with the file it was for.
+struct OutsideActCase {
+    const char *what;
+    std::function<void(ADOConnection &)> access;
+    bool refusedOutside;
+};
+
+TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
+{
+    MakeDatabase();
+    const std::vector<OutsideActCase> cases{
+        {"a table read",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             rs.Open(QStringLiteral("CModInstr"), c);
+         },
+         true},
+        {"a table's rows of one key",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3"));
+         },
+         true},
+        {"a row added",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             rs.OpenForAdding(QStringLiteral("CModInstr"), c);
+             rs.AddNew();
+             rs.SetValue(QStringLiteral("IDProgramma"), 9);
+             rs.Update();
+         },
+         true},
+        {"a procedure", [](ADOConnection &c) { c.ExecuteProcedure(QStringLiteral("Rinomina"), {QStringLiteral("X")}); },
+         true},
+        {"the list's view",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             rs.Open(QStringLiteral("Programmi"), c);
+         },
+         false},
+    };
+    std::vector<QString> hooked;
+    ADOConnection::SetOutsideActHook([&](const QString &what) { hooked.push_back(what); });
+    struct Restore {
+        ~Restore()
+        {
+            ADOConnection::SetOutsideActHook([](const QString &what) {
+                ADD_FAILURE() << "configuration rows read or written outside an act of the archive: "
+                              << what.toStdString();
+            });
+        }
+    } restore;
+    m_Connection.OpenFile(File());
+    for (const OutsideActCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        hooked.clear();
+        // Before the opener requires them, and inside an act, anything goes.
+        m_Connection.RequireActs(false);
+        EXPECT_NO_THROW(c.access(m_Connection));
+        m_Connection.RequireActs(true);
+        {
+            const ADOConnection::ActScope act(m_Connection);
+            EXPECT_NO_THROW(c.access(m_Connection));
+        }
+        EXPECT_TRUE(hooked.empty());
+        const auto rowsBefore = [&] {
+            QSqlQuery q(QSqlDatabase::database(m_Connection.QtConnectionName(), false));
+            q.exec(QStringLiteral("SELECT count(*), group_concat(m_NomeProgramma) FROM CModInstr"));
+            q.next();
+            return q.value(0).toString() + q.value(1).toString();
+        };
+        const QString before = rowsBefore();
+        if (c.refusedOutside) {
+            EXPECT_THROW(c.access(m_Connection), DatabaseError);
+            EXPECT_EQ(hooked.size(), 1u);
+            EXPECT_EQ(rowsBefore(), before) << "the refused access changed the file";
+        } else {
+            EXPECT_NO_THROW(c.access(m_Connection));
+            EXPECT_TRUE(hooked.empty());
+        }
+    }
+    // A new opening is the opener's to require acts of.
+    m_Connection.Close();
+    m_Connection.OpenFile(File());
+    EXPECT_FALSE(m_Connection.ActsRequired());
+}
+
 TEST_F(DatabaseOpening, ALookAtTheFileDoesNotWaitForAnotherProgramsLock)
 {
     MakeDatabase();
