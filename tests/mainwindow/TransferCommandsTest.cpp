@@ -707,6 +707,12 @@ TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSendsTheOtherFiles
     });
     PageScript script;
     script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    // As in the program once the archive has opened the file: every read of
+    // configurations' rows is an act of the archive.
+    g_Connection.RequireActs(true);
+    struct Unrequire {
+        ~Unrequire() { g_Connection.RequireActs(false); }
+    } unrequire;
     commands.Transmit(chosen);
 
     EXPECT_EQ(formsShown, 1);
