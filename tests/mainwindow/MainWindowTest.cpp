@@ -11,6 +11,7 @@
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "DatabaseError.h"
+#include "DiskReadFailure.h"
 #include "MErrors.h"
 #include "MsgBox.h"
 #include "OtherProgram.h"
@@ -41,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -486,6 +488,83 @@ TEST_F(MainWindow, ANewEndedWhileTheDatabaseIsHeldLeavesItsCounterRowToTheNextWr
         EXPECT_FALSE(counterRow(drawn[0]));
     }
 }
+
+// A leftover counter row deleted by a write committed into a file taken from
+// the path at that commit (renamed in its folder, or deleted) is deleted in
+// that file only: a copy of the file as it was before the write, put at the
+// path, still holds it, and the next write of the archive deletes it there.
+class LeftoverRowOfAFileTakenAway : public MainWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeftoverRowOfAFileTakenAway, IsDeletedByTheNextWriteOfTheFilePutBack)
+{
+    const bool deleted = GetParam();
+    const std::int32_t first = AddConfiguration(QStringLiteral("Forno 1"));
+    const std::int32_t second = AddConfiguration(QStringLiteral("Pressa"));
+    OtherProgram other(DatabaseFile());
+    FMain &main = Open();
+    std::vector<std::int32_t> drawn;
+    main.SetEditNewProgramma([&](FMain &window, std::int32_t) {
+        drawn.push_back(window.CurrentIDProgramma());
+        other.Lock();
+        return false;
+    });
+    const auto counterRow = [this](std::int32_t id) {
+        return Column(QStringLiteral("CounterProgrammi"), id, QStringLiteral("IDProgramma")).isValid();
+    };
+    m_Answer = MsgBoxResult::OK;
+    main.mnuAddProgramma->trigger(); // given up while held
+    other.Unlock();
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_TRUE(counterRow(drawn[0]));
+
+    // The Delete's commit deletes the row in the file taken away; the file
+    // as it was before it comes back.
+    const QString before = DatabaseFile() + QStringLiteral(".before");
+    const QString away = DatabaseFile() + QStringLiteral(".away");
+    std::optional<DiskWriteHook> hook;
+    hook.emplace(DatabaseFile(), [&] {
+        ASSERT_TRUE(QFile::copy(DatabaseFile(), before));
+        if (deleted)
+            ASSERT_TRUE(QFile::remove(DatabaseFile()));
+        else
+            ASSERT_TRUE(QFile::rename(DatabaseFile(), away));
+    });
+    m_Answer = MsgBoxResult::Yes;
+    main.lvProgrammi->setCurrentRow(0);
+    ASSERT_EQ(main.CurrentIDProgramma(), first);
+    m_Boxes.clear();
+    main.mnuDelProgramma->trigger();
+    ASSERT_TRUE(hook->Ran());
+    hook.reset();
+    ASSERT_FALSE(m_Boxes.empty());
+    EXPECT_EQ(m_Boxes.back().style, MsgBoxStyle::Critical | MsgBoxStyle::OKOnly);
+    ASSERT_TRUE(QFile::rename(before, DatabaseFile()));
+
+    // The next write (the Delete of the other line) goes to the file put
+    // back and deletes the row there.
+    m_Boxes.clear();
+    const int row = Lines().indexOf(QStringLiteral("Pressa"));
+    ASSERT_GE(row, 0);
+    main.lvProgrammi->setCurrentRow(row);
+    ASSERT_EQ(main.CurrentIDProgramma(), second);
+    emit main.mnuGestioneProgrammi->aboutToShow();
+    main.mnuDelProgramma->trigger();
+    // Only the Delete's question.
+    ASSERT_EQ(m_Boxes.size(), 1u) << m_Boxes.back().text.toStdString();
+    EXPECT_EQ(m_Boxes[0].text, LoadResourceString(795));
+    EXPECT_FALSE(Column(QStringLiteral("CModInstr"), second, QStringLiteral("IDProgramma")).isValid());
+    EXPECT_FALSE(counterRow(drawn[0]));
+    QSqlQuery orphans(QSqlDatabase::database(g_Connection.QtConnectionName(), false));
+    ASSERT_TRUE(orphans.exec(QStringLiteral("SELECT COUNT(*) FROM CounterProgrammi WHERE IDProgramma <> 2 AND "
+                                            "IDProgramma NOT IN (SELECT IDProgramma FROM CModInstr)")));
+    ASSERT_TRUE(orphans.next());
+    EXPECT_EQ(orphans.value(0).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeftoverRowOfAFileTakenAway, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Deleted" : "Renamed");
+                         });
 
 // New runs the real configuration wizard; a Cancel there leaves no drawn id.
 TEST_F(MainWindow, NewRunsTheConfigurationWizard)

@@ -653,6 +653,74 @@ const WindowCase kWindowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, TransmitArrival, ::testing::ValuesIn(kWindowCases));
 
+// Another file put at the path as the auxiliary transfer window shows holds
+// the chosen configuration (same id, same name) with other modules and other
+// values: the lines sent are that file's configuration, converted with the
+// module coding stored with it, not a mix of both files.
+TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSendsTheOtherFilesConfigurationWithItsModules)
+{
+    const std::int32_t id = g_Archive.DrawNewID();
+    // The other file: the configuration with a serial module and two relays,
+    // another set point and filter.
+    CCollDatiSetup other;
+    Build(other, kModbusModules);
+    other.Alarm(1).SetAlarmSetPoint(700);
+    other.FiltroDigitale().SetCoeff(4);
+    other.SetIDProgramma(id);
+    {
+        const ADOConnection::ActScope testAct(g_Connection);
+        other.SaveDataInADORS(true);
+    }
+    const auto linesWith = [&](std::int32_t coding) {
+        CGestioneMemMap map;
+        map.SetIDProgramma(id);
+        map.SetCodificaModuli(coding);
+        {
+            const ADOConnection::ActScope testAct(g_Connection);
+            EXPECT_TRUE(map.ConvertUserSetupToMemoryMapAux());
+        }
+        QStringList lines;
+        for (std::int16_t i = 0; i < static_cast<std::int16_t>(kMemMapAuxLines); ++i)
+            if (map.MemMapAux(i) != kAuxNoSend)
+                lines << map.MemMapAux(i);
+        return lines;
+    };
+    const QStringList otherLines = linesWith(other.CodificaModuli());
+    const QString copy = DatabaseFile() + QStringLiteral(".other");
+    ASSERT_TRUE(QFile::copy(DatabaseFile(), copy));
+    // The file the user chose from: the same configuration without modules.
+    CCollDatiSetup own;
+    Build(own, kAuxModules);
+    own.SetIDProgramma(id);
+    {
+        const ADOConnection::ActScope testAct(g_Connection);
+        own.SaveDataInADORS(false);
+    }
+    ASSERT_NE(own.CodificaModuli(), other.CodificaModuli());
+    ASSERT_NE(colltest::Text(linesWith(own.CodificaModuli())), colltest::Text(otherLines));
+    const ChosenConfiguration chosen = ChosenOf(id);
+
+    aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
+    commands.SetFormHook([&](QDialog &form) {
+        SpeedUp(form);
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(DatabaseFile()).constData()), 0);
+    });
+    PageScript script;
+    script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    // As in the program once the archive has opened the file: every read of
+    // configurations' rows is an act of the archive.
+    g_Connection.RequireActs(true);
+    struct Unrequire {
+        ~Unrequire() { g_Connection.RequireActs(false); }
+    } unrequire;
+    commands.Transmit(chosen);
+
+    EXPECT_EQ(formsShown, 1);
+    EXPECT_TRUE(boxes.empty()) << BoxTexts();
+    EXPECT_EQ(colltest::Text(aux->Received()),
+              colltest::Text(QStringList{QStringLiteral("WRITE")} + otherLines + QStringList{QStringLiteral("END")}));
+}
+
 // What comes to the database's path after the edited setup was stored.
 enum class AfterTheSave {
     IdenticalCopyAtTheWrite,    // a byte-identical copy renamed over it as the write starts
@@ -661,6 +729,8 @@ enum class AfterTheSave {
     OlderCopyAtTheQuestion,     // an older copy renamed over it at the archive question
     OlderCopyInPlaceAtQuestion, // the same, written into the file in place
     OlderCopyNotArchived,       // an older copy renamed over it at the question, answered No
+    AwayNotArchivedBackAtRetry, // moved away at the question, answered No, put back at the send's Retry
+    AwayNotArchivedCancelled,   // moved away at the question, answered No, the send's Retry cancelled
 };
 
 // The configuration the user archives is told to the archive's view as its
@@ -711,6 +781,8 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
     SetMsgBoxHook([&](const MsgBoxRequest &r) {
         boxes.push_back(r);
         if ((r.style & 7) == MsgBoxStyle::RetryCancel) {
+            if (when == AfterTheSave::AwayNotArchivedCancelled)
+                return MsgBoxResult::Cancel;
             move(away, DatabaseFile());
             return MsgBoxResult::Retry;
         }
@@ -719,10 +791,15 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
         switch (when) {
         case AfterTheSave::IdenticalCopyAtTheWrite: break;
         case AfterTheSave::IdenticalCopyAtTheQuestion: arrive(false, DatabaseFile()); break;
-        case AfterTheSave::AwayAndBackAtRetry: move(DatabaseFile(), away); break;
+        case AfterTheSave::AwayAndBackAtRetry:
+        case AfterTheSave::AwayNotArchivedBackAtRetry:
+        case AfterTheSave::AwayNotArchivedCancelled: move(DatabaseFile(), away); break;
         default: arrive(when == AfterTheSave::OlderCopyInPlaceAtQuestion, older); break;
         }
-        return when == AfterTheSave::OlderCopyNotArchived ? MsgBoxResult::No : MsgBoxResult::Yes;
+        const bool notArchived = when == AfterTheSave::OlderCopyNotArchived ||
+                                 when == AfterTheSave::AwayNotArchivedBackAtRetry ||
+                                 when == AfterTheSave::AwayNotArchivedCancelled;
+        return notArchived ? MsgBoxResult::No : MsgBoxResult::Yes;
     });
     std::size_t storedAtTheWrite = 0;
     commands.SetFormHook([&](QDialog &form) {
@@ -741,7 +818,9 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
     WalkConfigurationWizard(script, kWizardPages, shown);
     const std::optional<std::int32_t> archived = commands.ModifyInstrumentParameters();
 
-    if (when == AfterTheSave::OlderCopyNotArchived) {
+    const bool awayNotArchived =
+        when == AfterTheSave::AwayNotArchivedBackAtRetry || when == AfterTheSave::AwayNotArchivedCancelled;
+    if (when == AfterTheSave::OlderCopyNotArchived || awayNotArchived) {
         EXPECT_FALSE(archived.has_value());
         EXPECT_TRUE(view.stored.empty());
     } else {
@@ -751,13 +830,26 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
         EXPECT_TRUE(g_Archive.NameOf(*archived).has_value());
     }
     const bool sent = when == AfterTheSave::IdenticalCopyAtTheWrite ||
-                      when == AfterTheSave::IdenticalCopyAtTheQuestion || when == AfterTheSave::AwayAndBackAtRetry;
+                      when == AfterTheSave::IdenticalCopyAtTheQuestion || when == AfterTheSave::AwayAndBackAtRetry ||
+                      when == AfterTheSave::AwayNotArchivedBackAtRetry;
+    if (awayNotArchived) {
+        // The send, not the save, offers Retry: the edited setup is only in
+        // the file that is away.
+        ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
+        EXPECT_EQ(boxes[1].style, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel);
+        EXPECT_EQ(boxes[1].text.toStdString(), DatabaseRetryText(DatabaseError(QString(), DatabaseFailure::Moved),
+                                                                 LoadResourceString(1073), RetryOf::Send)
+                                                   .toStdString());
+    }
     if (sent) {
         EXPECT_EQ(formsShown, 2);
-        EXPECT_EQ(storedAtTheWrite, 1u);
+        EXPECT_EQ(storedAtTheWrite, awayNotArchived ? 0u : 1u);
         EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(kInstrumentId, 0x56));
         // The question, and the Retry box of the file that was away.
-        EXPECT_EQ(boxes.size(), when == AfterTheSave::AwayAndBackAtRetry ? 2u : 1u) << BoxTexts();
+        EXPECT_EQ(boxes.size(), when == AfterTheSave::AwayAndBackAtRetry || awayNotArchived ? 2u : 1u) << BoxTexts();
+    } else if (awayNotArchived) {
+        EXPECT_EQ(formsShown, 1);
+        EXPECT_EQ(modbus->WriteRequests(inst), 0);
     } else {
         EXPECT_EQ(formsShown, 1);
         EXPECT_EQ(modbus->WriteRequests(inst), 0);
@@ -772,8 +864,9 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, FileAfterTheSave,
                          ::testing::Values(AfterTheSave::IdenticalCopyAtTheWrite,
                                            AfterTheSave::IdenticalCopyAtTheQuestion, AfterTheSave::AwayAndBackAtRetry,
                                            AfterTheSave::OlderCopyAtTheQuestion,
-                                           AfterTheSave::OlderCopyInPlaceAtQuestion,
-                                           AfterTheSave::OlderCopyNotArchived));
+                                           AfterTheSave::OlderCopyInPlaceAtQuestion, AfterTheSave::OlderCopyNotArchived,
+                                           AfterTheSave::AwayNotArchivedBackAtRetry,
+                                           AfterTheSave::AwayNotArchivedCancelled));
 
 // The save at End finds the database held by another program: Cancel sends
 // nothing, and the box says so; Retry, once the other program has let go,
