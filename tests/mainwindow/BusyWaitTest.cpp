@@ -480,6 +480,10 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
         before = box.slept;
     }
     EXPECT_EQ(slept - before, 0) << met.str();
+    // No box was answered Retry: the boxes after the one that told the
+    // user come without a wait.
+    for (std::size_t i = told + 1; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i].slept - boxes[i - 1].slept, 0) << "box " << i << "\n" << met.str();
     EXPECT_EQ(slept % (std::int64_t{kTimeout} * 1000), 0) << met.str();
     EXPECT_TRUE(main.isVisible());
 }
