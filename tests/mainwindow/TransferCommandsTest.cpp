@@ -837,9 +837,13 @@ TEST_P(FileAfterTheSave, TheArchivedCopyIsListedOnceAndOnlyTheEditedSetupIsSent)
         // the file that is away.
         ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
         EXPECT_EQ(boxes[1].style, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel);
-        EXPECT_EQ(boxes[1].text.toStdString(), DatabaseRetryText(DatabaseError(QString(), DatabaseFailure::Moved),
-                                                                 LoadResourceString(1073), RetryOf::Send)
-                                                   .toStdString());
+        // The file is missing: as moved away, or, where the archive here
+        // never made the first opening of the run, as not there.
+        const auto told = [](DatabaseFailure kind) {
+            return DatabaseRetryText(DatabaseError(QString(), kind), LoadResourceString(1073), RetryOf::Send);
+        };
+        EXPECT_TRUE(boxes[1].text == told(DatabaseFailure::Moved) || boxes[1].text == told(DatabaseFailure::Missing))
+            << boxes[1].text.toStdString();
     }
     if (sent) {
         EXPECT_EQ(formsShown, 2);
