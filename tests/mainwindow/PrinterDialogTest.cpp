@@ -6,6 +6,7 @@
 #include "CPrintDlg.h"
 #include "PrinterPlatform.h"
 #include "SettingsStore.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -340,6 +341,8 @@ void answerPrintDialog(bool accept)
 
 TEST(SystemPrinterDialog, TheSystemDialogAnswersConfirmAndCancel)
 {
+    // The system's dialog itself, and any box it opens: answered below.
+    const testenv::ExpectDialogs expected{&QPrintDialog::staticMetaObject, &QMessageBox::staticMetaObject};
     PrinterPlatform &system = SystemPrinterPlatform();
     for (const bool accept : {false, true}) {
         SCOPED_TRACE(accept);

@@ -40,6 +40,7 @@
 #include "SettingsStore.h"
 #include "StringTable.h"
 #include "ResourceText.h"
+#include "TestEnvironment.h"
 #include "TransferCommands.h"
 #include "WindowTimer.h"
 
@@ -1011,6 +1012,8 @@ TEST_F(TransferCommandsTest, ExportWritesTheFileTheDialogShows)
 {
     const std::int32_t id = StoreListed(kModbusModules);
     commands.SetFileDialog(nullptr);
+    // The program's own chooser, and any question it asks: answered below.
+    const testenv::ExpectDialogs expected{&QFileDialog::staticMetaObject, &QMessageBox::staticMetaObject};
     struct Case {
         QString name;
         QString file;

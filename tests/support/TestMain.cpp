@@ -1,7 +1,8 @@
 // Entry point of every test executable: the program's application object on
 // the offscreen platform, a temporary settings folder and program folder, and
-// hooks that turn message boxes, program ends and exceptions that reach the
-// application object into test-visible events.
+// hooks that turn message boxes, standard dialogs, reads of configurations
+// outside an act, program ends and exceptions that reach the application
+// object into test-visible events.
 #include "ADOConnection.h"
 #include "GuardedApplication.h"
 #include "MsgBox.h"
@@ -19,7 +20,8 @@
 
 namespace testenv {
 void SetRoot(const QString &root);
-}
+void InstallDialogGuard();
+} // namespace testenv
 
 namespace {
 // What the exception being handled is, for a failure message (called inside
@@ -68,6 +70,10 @@ int main(int argc, char **argv)
     ADOConnection::SetOutsideActHook([](const QString &what) {
         ADD_FAILURE() << "configuration rows read or written outside an act of the archive: " << what.toStdString();
     });
+    // Nor may a standard dialog (a file chooser, Qt's own message box, the
+    // print dialog, ...) wait for a person: one shown that the test does not
+    // expect fails it and is rejected (TestEnvironment.h).
+    testenv::InstallDialogGuard();
     SetEndProgramHook([](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
     return RUN_ALL_TESTS();
 }
