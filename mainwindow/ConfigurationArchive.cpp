@@ -119,6 +119,7 @@ ArchiveLines ConfigurationArchive::OpenAndRead(const QString &file)
         // what it showed.
         ArchiveLines lines = ReadLines();
         m_ReopenPending = false;
+        m_ListStale = false;
         m_OpenedOnce = true;
         // From now on every read and write of configurations' rows on the
         // file is an act of this archive.
@@ -153,7 +154,7 @@ bool ConfigurationArchive::NeedsReopening() const
     if (g_Connection.TransactionLevel() > 0)
         return false;
     if (g_Connection.IsOpen())
-        return g_Connection.NeedsNewOpening();
+        return m_ListStale || g_Connection.NeedsNewOpening();
     return m_ReopenPending;
 }
 
@@ -323,16 +324,18 @@ void ConfigurationArchive::Transact(ArchiveAct kind, const ChosenConfiguration *
         // put back holds it.
         if (instrumentRows)
             m_StoredInstrumentRows = std::move(instrumentRows);
-        // The view learns what the write did, from the file it went into;
-        // a file that left the path is told whatever that reading meets.
+        // The view learns what the write did, from the file it went into.
+        // The write is committed whatever that reading meets: its failure
+        // (another program took the database right after the commit) is no
+        // failure of the write, which a caller would offer to make again
+        // and so store twice. The list is read anew by the next look.
         if (committed) {
             try {
                 committed();
             } catch (const DatabaseError &e) {
-                if (atItsPath)
-                    throw;
                 g_Trace.BugMessage(QStringLiteral("Aggiornamento griglia configurazioni non riuscito: ") +
                                    e.Description());
+                m_ListStale = true;
             }
         }
         if (!atItsPath)

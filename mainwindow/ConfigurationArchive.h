@@ -141,7 +141,8 @@ public:
     // view told, nothing done) and, for a write, be writable by this user;
     // then act runs and the transaction is committed, and committed runs
     // (a write tells the view what it did there: TellStored, or a line
-    // deleted). A write committed to a file that left the path meanwhile is
+    // deleted; its own failure is traced, the write stays done, and the
+    // next look reads the list anew). A write committed to a file that left the path meanwhile is
     // told by what became of it, its work being done there: Replaced when
     // another file was renamed over the path (the view then told what the
     // file at the path holds), MovedAway when nothing is at the path (its
@@ -246,6 +247,9 @@ private:
     QString m_Path;
     ADORecordset m_rsProgrammi;
     bool m_ReopenPending = false;
+    // The view could not be told a committed write: the next look opens
+    // the file anew, so the list is the file's again.
+    bool m_ListStale = false;
     // A good opening was made in this run: a failure after it is one of a
     // file that came to the path, not of the file the program started with.
     bool m_OpenedOnce = false;

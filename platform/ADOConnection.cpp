@@ -470,8 +470,6 @@ void ADOConnection::Close()
     m_Seen = FileState();
     m_DataVersion = -1;
     m_OpenedReadOnly = false;
-    // The rule of acts is the opener's, for the file it opened.
-    m_ActsRequired = false;
 }
 
 DatabaseError ADOConnection::Failure(const QString &context, const QSqlError &error) const

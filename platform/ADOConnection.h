@@ -43,8 +43,8 @@ public:
     bool BusyWaitSpent() const { return m_BusyWaitSpent; }
 
     // The rows of configurations are read and written inside acts only:
-    // while acts are required (the archive requires them from its opening
-    // of the file to the connection's close), a table opened, re-read,
+    // once acts are required (the archive requires them from its first
+    // opening of the file on, through every new opening), a table opened, re-read,
     // written or a procedure run outside an ActScope is a program fault.
     // It is reported to the hook (tests fail at once on it) and thrown as
     // a DatabaseError, so nothing is read from or written to a file no act

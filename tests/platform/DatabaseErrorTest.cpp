@@ -436,8 +436,8 @@ TEST_F(DatabaseOpening, AFileNoLongerAtItsPathAsksForANewOpening)
 // Once the opener requires acts, a table's rows are read or written, and a
 // procedure run, only inside an act: outside one the access reaches the
 // connection's hook (the tests' own fails the running test) and is refused
-// before it touches the file. The list's view reads outside acts; closing
-// the connection ends the rule with the file it was for.
+// before it touches the file. The list's view reads outside acts; a new
+// opening keeps the rule.
 struct OutsideActCase {
     const char *what;
     std::function<void(ADOConnection &)> access;
@@ -518,10 +518,12 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
             EXPECT_TRUE(hooked.empty());
         }
     }
-    // A new opening is the opener's to require acts of.
+    // A new opening of the file keeps the rule.
     m_Connection.Close();
     m_Connection.OpenFile(File());
-    EXPECT_FALSE(m_Connection.ActsRequired());
+    hooked.clear();
+    EXPECT_THROW(cases.front().access(m_Connection), DatabaseError);
+    EXPECT_EQ(hooked.size(), 1u);
 }
 
 TEST_F(DatabaseOpening, ALookAtTheFileDoesNotWaitForAnotherProgramsLock)

@@ -70,6 +70,12 @@ int main(int argc, char **argv)
     ADOConnection::SetOutsideActHook([](const QString &what) {
         ADD_FAILURE() << "configuration rows read or written outside an act of the archive: " << what.toStdString();
     });
+    // The rule of acts is the program's from its archive's opening on: each
+    // test starts without it, whatever the test before it opened.
+    struct ActsPerTest : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo &) override { g_Connection.RequireActs(false); }
+    };
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ActsPerTest);
     // Nor may a standard dialog (a file chooser, Qt's own message box, the
     // print dialog, ...) wait for a person: one shown that the test does not
     // expect fails it and is rejected (TestEnvironment.h).
