@@ -45,14 +45,48 @@
 // file at the path while that chooser was up is not printed (1100), as
 // Export does not write one that left while its file chooser was up.
 //
+// Faults also strike inside the archive's act, where no user waits: between
+// the act's look at the file and its transaction's lock (as the statement
+// that begins the transaction starts, before it takes any lock), another
+// file is renamed over the path (a byte-identical copy, a copy without the
+// chosen configuration or with it renamed, one with a configuration more,
+// an older copy), the file is moved away, or another connection commits
+// (the chosen configuration deleted or renamed, a configuration added, or
+// nothing changed); as a write commits (its first write to the file
+// itself), another file is renamed over the path, or the file is moved
+// away or deleted. The walk knows where each act then goes:
+// - struck at the act's first try, to the file now at the path, opened
+//   anew (a file without the chosen configuration acts on nothing and
+//   says so; no file at all is told as moved);
+// - struck at its second try (after a byte-identical copy had it open the
+//   file anew), where it does not look at the path again: another
+//   connection's commit is met by the check of the chosen configuration in
+//   the transaction; a read reads the file the program holds open, renamed
+//   over or moved away; a write is refused as on a file moved away, since
+//   SQLite opens no journal for a file no longer at its path (the
+//   configuration wizard's store, tried again, goes to the file at the
+//   path);
+// - struck at its commit, to the file the program holds open, which the
+//   look at the path after the commit tells: 1103 when another file was
+//   renamed over (the list then shows the file at the path), 1104 with the
+//   place the file was moved to, 1105 when it was deleted (the list shows
+//   what the write made; the walk puts that file, or a copy of the deleted
+//   one, back after the command). New, Modify and Import count such a
+//   write as done.
+// A file renamed over the path stays reachable to the walk, which checks
+// that it holds the act's change exactly when the act went into it.
+//
 // The walk is deterministic: faults are made through the file system and
-// SQLite's system-call seam, never by waiting. A failing walk prints its seed,
-// its steps and the setting that replays it:
+// SQLite's system-call and statement seams, never by waiting. A failing walk
+// prints its seed, its steps and the setting that replays it:
 //   PELVARO_WALK_SEED=<seed>    walks that seed only
 //   PELVARO_WALK_SEEDS=<count>  walks seeds 1..count instead of the fixed set
 //   PELVARO_WALK_STEPS=<steps>  steps of each walk (default 100)
+//   PELVARO_WALK_PLAIN=1        no faults inside the acts (the walks of the
+//                               seeds found before the acts were struck)
 //   PELVARO_WALK_VERBOSE=1      prints each step as it starts
 #include "ADOConnection.h"
+#include "BeginHook.h"
 #include "CAlarm.h"
 #include "CCollDatiSetup.h"
 #include "CCommConfig.h"
@@ -145,12 +179,27 @@ constexpr int kMapWords = 89;
 constexpr int kSentWords = 0x56;
 constexpr std::uint16_t kFirstSetupRegister = 0xE000;
 constexpr int kDefaultSteps = 100;
-// Seeds the plain suite walks: the first sixteen, and seeds a longer walk
-// once found failing (an import while the file may not be read, a leftover
-// counter row brought back by an older copy, an id an older copy hands out
-// again while another copy holds it as a New's leftover row).
-constexpr std::array<std::uint32_t, 21> kFixedSeeds{1,  2,  3,  4,  5,  6,   7,   8,   9,   10, 11,
-                                                    12, 13, 14, 15, 16, 112, 190, 272, 473, 512};
+// One walk: its seed, and whether its faults also strike inside the
+// archive's acts (the draws of the commands and of the other faults are the
+// same either way).
+struct WalkSeed {
+    std::uint32_t seed = 0;
+    bool inActs = true;
+};
+
+void PrintTo(const WalkSeed &walk, std::ostream *os)
+{
+    *os << "seed " << walk.seed << (walk.inActs ? "" : ", no faults inside the acts");
+}
+
+// Seeds the suite walks: the first sixteen, with faults inside the acts, and
+// seeds a longer walk once found failing, walked as they were found, with no
+// fault inside the acts (an import while the file may not be read, a
+// leftover counter row brought back by an older copy, an id an older copy
+// hands out again while another copy holds it as a New's leftover row).
+constexpr std::array<WalkSeed, 21> kFixedSeeds{
+    {{1},  {2},  {3},  {4},  {5},  {6},          {7},          {8},          {9},          {10},        {11},
+     {12}, {13}, {14}, {15}, {16}, {112, false}, {190, false}, {272, false}, {473, false}, {512, false}}};
 
 // Model 1, MVA input, serial module QE, two relays: a configuration that a
 // Modbus transfer over RS232 can write.
@@ -196,14 +245,15 @@ std::optional<std::uint32_t> EnvironmentNumber(const char *name)
     return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
-std::vector<std::uint32_t> Seeds()
+std::vector<WalkSeed> Seeds()
 {
+    const bool inActs = !qEnvironmentVariableIsSet("PELVARO_WALK_PLAIN");
     if (const auto one = EnvironmentNumber("PELVARO_WALK_SEED"))
-        return {*one};
-    std::vector<std::uint32_t> seeds;
+        return {{*one, inActs}};
+    std::vector<WalkSeed> seeds;
     if (const auto count = EnvironmentNumber("PELVARO_WALK_SEEDS")) {
         for (std::uint32_t s = 1; s <= *count; ++s)
-            seeds.push_back(s);
+            seeds.push_back({s, inActs});
         return seeds;
     }
     return {kFixedSeeds.begin(), kFixedSeeds.end()};
@@ -603,6 +653,35 @@ enum class Fault {
     FileReadOnly,
     FolderUnreadable,
     FolderReadOnly,
+    // Inside the act that follows the command's point (an act strike).
+    CopyAtLock,   // another file renamed over the path between the act's look and its lock
+    AwayAtLock,   // the file moved away between the act's look and its lock, put back after the command
+    CommitAtLock, // another connection commits between the act's look and its lock
+    CopyAtCommit, // another file renamed over the path as the write commits
+    AwayAtCommit, // the file moved away as the write commits, put back after the command
+    GoneAtCommit, // the file deleted as the write commits; what the write made of it put back after the command
+};
+
+// What the file that comes to the path holds, or what another connection
+// commits, beside the file as the act looked at it.
+enum class Change {
+    Identical,     // nothing: a byte-identical copy
+    TargetDeleted, // the chosen configuration (or, with none chosen, another) deleted
+    TargetRenamed, // the same renamed
+    Added,         // a configuration more: a copy of one of it under a new id and name
+    Older,         // an earlier copy of the archive (another file only)
+};
+
+// Where the act struck went.
+enum class Landing {
+    AtPath,    // the file at the path, opened anew or committed to by another connection
+    Missing,   // nowhere: no file is at the path (the act's new opening finds none, or, at its second try, a
+               // write is refused as on a file moved away)
+    Refused,   // nowhere: a write into a file renamed over is refused as one moved (SQLite opens no
+               // journal for it), and goes to the file at the path when tried again
+    OldFile,   // the file the program holds open, renamed over: another one is at the path
+    MovedFile, // the file the program holds open, moved away: none is at the path
+    GoneFile,  // the file the program holds open, deleted
 };
 
 enum class When { Before, Inside };
@@ -659,8 +738,39 @@ const char *Name(Fault f)
     case Fault::FileReadOnly: return "file read-only";
     case Fault::FolderUnreadable: return "folder unreadable";
     case Fault::FolderReadOnly: return "folder read-only";
+    case Fault::CopyAtLock: return "another file renamed over the path between the act's look and its lock";
+    case Fault::AwayAtLock: return "file moved away between the act's look and its lock, back after the command";
+    case Fault::CommitAtLock: return "another connection's commit between the act's look and its lock";
+    case Fault::CopyAtCommit: return "another file renamed over the path as the write commits";
+    case Fault::AwayAtCommit: return "file moved away as the write commits, back after the command";
+    case Fault::GoneAtCommit:
+        return "file deleted as the write commits, a copy of what the write made of it back after the command";
     }
     return "?";
+}
+
+const char *Name(Change c)
+{
+    switch (c) {
+    case Change::Identical: return "byte-identical";
+    case Change::TargetDeleted: return "without the configuration";
+    case Change::TargetRenamed: return "the configuration renamed";
+    case Change::Added: return "a configuration added";
+    case Change::Older: return "an older copy";
+    }
+    return "?";
+}
+
+// A fault that strikes inside the act after the command's point.
+bool InTheAct(Fault f)
+{
+    return f == Fault::CopyAtLock || f == Fault::AwayAtLock || f == Fault::CommitAtLock || f == Fault::CopyAtCommit ||
+           f == Fault::AwayAtCommit || f == Fault::GoneAtCommit;
+}
+
+bool AtTheLock(Fault f)
+{
+    return f == Fault::CopyAtLock || f == Fault::AwayAtLock || f == Fault::CommitAtLock;
 }
 
 const char *Name(Point p)
@@ -704,7 +814,12 @@ std::vector<std::int32_t> FailureTexts(Fault f)
 {
     switch (f) {
     case Fault::Away:
-    case Fault::AwayBackAtRetry: return {1091, 1098, 1099, 1085};
+    case Fault::AwayBackAtRetry:
+    case Fault::AwayAtLock:
+    // The acts after a write that went into a file moved away or deleted
+    // find none at the path.
+    case Fault::AwayAtCommit:
+    case Fault::GoneAtCommit: return {1091, 1098, 1099, 1085};
     case Fault::Damaged: return {1064, 1086, 1087};
     case Fault::ReadFails: return {1069, 1096};
     case Fault::WriteFails: return {1090, 1097};
@@ -730,6 +845,13 @@ struct Step {
     // point a fault inside strikes.
     std::int16_t coeff = 1;
     Point instrumentPoint = Point::InstrumentRead;
+    // An act strike: what the file that comes holds or the commit changes,
+    // the configuration it changes when none is chosen (a remainder of
+    // their number), and whether it strikes at the act's second try (at
+    // the first, a byte-identical copy makes the act open the file anew).
+    Change change = Change::Identical;
+    std::uint32_t target = 0;
+    bool secondTry = false;
 };
 
 // An earlier state of the archive: a copy of its file and what it held.
@@ -803,7 +925,7 @@ QString Escaped(const QString &text)
 
 // ---- The walk ------------------------------------------------------------------
 
-class ArchiveWalk : public ModelDatabase, public ::testing::WithParamInterface<std::uint32_t> {
+class ArchiveWalk : public ModelDatabase, public ::testing::WithParamInterface<WalkSeed> {
 protected:
     void SetUp() override
     {
@@ -881,7 +1003,9 @@ protected:
 
     void TearDown() override
     {
+        Disarm();
         HealFault();
+        RemoveStrikeFiles();
         m_Main.reset();
         CPrintTable::SetPdfFileChooser(m_OldPdfChooser);
         if (m_Simulator)
@@ -914,10 +1038,15 @@ protected:
 
     // ---- The walk ----
 
-    void Walk(std::uint32_t seed)
+    void Walk(const WalkSeed &walk)
     {
+        const std::uint32_t seed = walk.seed;
         m_Seed = seed;
+        m_InActs = walk.inActs;
         m_Random.emplace(seed);
+        // The strikes inside the acts are drawn apart, so that the commands
+        // and the other faults of a seed are the same with them or without.
+        m_StrikeRandom.emplace(seed ^ 0x5eed5eedu);
         const int steps = static_cast<int>(EnvironmentNumber("PELVARO_WALK_STEPS").value_or(kDefaultSteps));
         const bool verbose = qEnvironmentVariableIsSet("PELVARO_WALK_VERBOSE");
         m_Base = m_Model;
@@ -962,7 +1091,45 @@ protected:
         s.instrumentPoint = instrumentPoints[(s.garbage >> 16) % instrumentPoints.size()];
         if (s.command == Command::Import && m_Exports.empty())
             s.command = Command::Export;
+        if (m_InActs)
+            DrawStrike(s);
         return s;
+    }
+
+    // A third of the steps strike inside the act that follows the command's
+    // point instead of making the fault drawn: a write's act at its lock or
+    // at its commit, a read's at its lock. Delete answered No acts on
+    // nothing. Modify instrument parameters answered No after the archive
+    // question looks at its setup before its next act (the look's own read
+    // would be struck): it is struck at its wizard's last page instead.
+    void DrawStrike(Step &s)
+    {
+        WalkRandom &r = *m_StrikeRandom;
+        const bool strike = r.Pick(3) == 0;
+        const std::uint32_t kind = r.Pick(6);
+        const bool secondTry = r.Pick(2) == 0;
+        const auto change = static_cast<Change>(r.Pick(5));
+        const std::uint32_t target = r.Pick(1000);
+        if (!strike || s.command == Command::DeleteNo)
+            return;
+        constexpr std::array<Fault, 6> strikes{Fault::CopyAtLock,   Fault::AwayAtLock,   Fault::CommitAtLock,
+                                               Fault::CopyAtCommit, Fault::AwayAtCommit, Fault::GoneAtCommit};
+        s.fault = Writes(s.command) ? strikes[kind] : strikes[kind % 3];
+        s.when = When::Inside;
+        // Another connection's commit brings no older copy: it changes no
+        // configuration then, as for a byte-identical copy.
+        s.change = s.fault == Fault::CommitAtLock && change == Change::Older ? Change::Identical : change;
+        s.target = target;
+        s.secondTry = secondTry && AtTheLock(s.fault);
+        if (s.command == Command::InstrumentNotArchived && s.instrumentPoint == Point::ArchiveQuestion)
+            s.instrumentPoint = Point::WizardEnd;
+    }
+
+    // The command's act after its point writes the file.
+    static bool Writes(Command c)
+    {
+        return c == Command::New || c == Command::Modify || c == Command::DeleteYes || c == Command::Import ||
+               IsInstrumentCommand(c);
     }
 
     // Where a fault made inside the step's command strikes.
@@ -988,7 +1155,21 @@ protected:
         std::string text = Name(s.command);
         if (s.row % 3 != 0)
             text += ", line " + std::to_string(s.row) + " (mod lines) selected first";
-        if (s.fault != Fault::None) {
+        if (InTheAct(s.fault)) {
+            text += "; " + std::string(Name(s.fault));
+            if (s.fault == Fault::CopyAtLock || s.fault == Fault::CommitAtLock || s.fault == Fault::CopyAtCommit) {
+                const bool noChange = s.fault == Fault::CommitAtLock && s.change == Change::Identical;
+                text += std::string(" (") + (noChange ? "changing no configuration" : Name(s.change));
+                if (s.change == Change::Older)
+                    text += " " + std::to_string(s.copy) + " mod copies";
+                if (s.change != Change::Identical && s.change != Change::Older)
+                    text += ", configuration " + std::to_string(s.target) + " mod configurations when none is chosen";
+                text += ")";
+            }
+            if (s.secondTry)
+                text += ", at the act's second try";
+            text += ", in the act after " + std::string(Name(InsidePoint(s))).substr(3);
+        } else if (s.fault != Fault::None) {
             text += "; " + std::string(Name(s.fault)) +
                     (s.when == When::Before ? std::string(" before it") : std::string(" ") + Name(InsidePoint(s)));
             if (s.fault == Fault::OlderMovedIn || s.fault == Fault::OlderWrittenInPlace)
@@ -1003,7 +1184,8 @@ protected:
         out << "Archive walk, seed " << m_Seed << ", at step " << where << ":\n  " << wrong << "\nSteps:\n";
         for (const std::string &line : m_Log)
             out << "  " << line << '\n';
-        out << "Replay: PELVARO_WALK_SEED=" << m_Seed << " build/bin/tests_mainwindow --gtest_filter='ArchiveWalk*'";
+        out << "Replay: PELVARO_WALK_SEED=" << m_Seed << (m_InActs ? "" : " PELVARO_WALK_PLAIN=1")
+            << " build/bin/tests_mainwindow --gtest_filter='ArchiveWalk*'";
         ADD_FAILURE() << out.str();
     }
 
@@ -1038,6 +1220,9 @@ protected:
         m_PagesShown = 0;
         m_FilterSet = false;
         m_Edited.reset();
+        m_Struck = false;
+        m_StrikeWrong.clear();
+        RemoveStrikeFiles();
         QFile::remove(PdfFile());
 
         if (step.row % 3 != 0 && main.lvProgrammi->count() > 0)
@@ -1061,16 +1246,21 @@ protected:
                 m_AsUser.emplace();
             RunCommand(step.command);
             m_AsUser.reset();
+            Disarm();
             if (!pages.Stuck().isEmpty())
                 return "wizard pages did not close: " + pages.Stuck().join(QLatin1Char(' ')).toStdString();
         }
         std::string wrong;
         if (m_WronglyRefused)
             wrong += std::string("the menu did not offer ") + Name(step.command) + "; ";
+        // Another file at the path at the act's first try has it open that
+        // file anew and begin again.
+        if (step.secondTry && m_FaultMade && !m_Struck)
+            wrong += "the act did not begin again after another file came to the path between its look and its lock; ";
         if (step.command == Command::Print)
             wrong += PrintedWrongly();
         HealFault();
-        wrong += RefusedWrongly();
+        wrong += m_StrikeWrong + RefusedWrongly();
         if (!wrong.empty())
             return wrong;
         return Check(!m_Touched);
@@ -1144,7 +1334,11 @@ protected:
     // commands' read and archive question).
     void StrikeAt(Point point)
     {
-        if (m_Step.when == When::Inside && point == InsidePoint(m_Step))
+        if (m_Step.when != When::Inside || point != InsidePoint(m_Step))
+            return;
+        if (InTheAct(m_Step.fault))
+            Arm();
+        else
             MakeFault();
     }
 
@@ -1153,6 +1347,7 @@ protected:
     int Box(const MsgBoxRequest &r)
     {
         m_Boxes.push_back(r);
+        ForgetUnmadeStrike();
         if (r.text == LoadResourceString(kTextDeleteQuestion)) {
             AsPrivileged([this] { StrikeAt(Point::DeleteQuestion); });
             return m_Step.command == Command::DeleteYes ? MsgBoxResult::Yes : MsgBoxResult::No;
@@ -1160,8 +1355,9 @@ protected:
         if (r.text == LoadResourceString(ConfigurationWizard::kAskArchive)) {
             AsPrivileged([this] {
                 // The edited setup as the wizard's End stored it: what the
-                // archived copy and the send are to carry.
-                const ArchiveContent a = ReadArchive(DatabaseFile());
+                // archived copy and the send are to carry (in the file that
+                // store went into, when a strike took it away from the path).
+                const ArchiveContent a = ReadWritten();
                 if (a.failure.isEmpty())
                     m_Edited = a.instrument;
                 StrikeAt(Point::ArchiveQuestion);
@@ -1211,6 +1407,7 @@ protected:
 
     void AnswerPage(FWizardPage &page)
     {
+        ForgetUnmadeStrike();
         const QString name = page.objectName();
         ++m_PagesShown;
         if (name == QLatin1String("FWCommConfig")) {
@@ -1346,15 +1543,15 @@ protected:
         m_FaultMade = true;
         m_Touched = m_Touched || !Unnoticed();
         const QString file = DatabaseFile();
-        // A leftover counter row the command deleted before the fault is
-        // forgotten by the program: an older copy that brings it back
-        // brings a spare row of its own.
-        if (!m_Pending.empty() && QFileInfo::exists(file)) {
-            const ArchiveContent now = ReadArchive(file);
-            std::erase_if(m_Pending, [&](std::int32_t id) { return now.counters.count(id) == 0; });
-        }
+        ForgetDeletedLeftovers();
         switch (m_Step.fault) {
-        case Fault::None: break;
+        case Fault::None:
+        case Fault::CopyAtLock:
+        case Fault::AwayAtLock:
+        case Fault::CommitAtLock:
+        case Fault::CopyAtCommit:
+        case Fault::AwayAtCommit:
+        case Fault::GoneAtCommit: break;
         case Fault::Away:
         case Fault::AwayBackAtRetry:
             QFile::remove(Parked());
@@ -1427,9 +1624,356 @@ protected:
             m_Touched = true;
             Chmod(m_Folder.Path(), 0777);
             break;
+        case Fault::AwayAtLock:
+        case Fault::AwayAtCommit:
+        case Fault::GoneAtCommit:
+            // The archive was closed on a file that is not at the path; the
+            // file the walk puts back (the one moved away, or a copy of the
+            // one deleted, read through the walk's descriptor) is opened by
+            // the next command.
+            if (!m_Struck)
+                break;
+            m_Touched = true;
+            QFile::remove(file);
+            if (m_Step.fault == Fault::GoneAtCommit)
+                CopyGoneFile();
+            if (std::rename(QFile::encodeName(m_Step.fault == Fault::GoneAtCommit ? GoneCopy() : Parked()).constData(),
+                            QFile::encodeName(file).constData()) != 0)
+                m_StrikeWrong += "the walk could not put the file back at the path; ";
+            break;
         default: break;
         }
     }
+
+    // A leftover counter row the command deleted before the fault is
+    // forgotten by the program: an older copy that brings it back brings a
+    // spare row of its own.
+    void ForgetDeletedLeftovers()
+    {
+        const QString file = DatabaseFile();
+        if (!m_Pending.empty() && QFileInfo::exists(file)) {
+            const ArchiveContent now = ReadArchive(file);
+            std::erase_if(m_Pending, [&](std::int32_t id) { return now.counters.count(id) == 0; });
+        }
+    }
+
+    // ---- Strikes inside the act ----
+
+    // Files beside the archive, so that a rename puts them at its path at
+    // once: the file that comes, the byte-identical copy of an act's first
+    // try, the file renamed over (a second link to it, for the walk to read
+    // what the act made of it), a copy of the file deleted as a write
+    // committed.
+    QString Beside(const char *what) const { return DatabaseFile() + QLatin1Char('.') + QLatin1String(what); }
+    QString Arriving() const { return Beside("arriving"); }
+    QString IdenticalCopy() const { return Beside("identical"); }
+    QString Replaced() const { return Beside("replaced"); }
+    QString GoneCopy() const { return Beside("gone"); }
+
+    void RemoveStrikeFiles()
+    {
+        if (m_GoneFile >= 0)
+            ::close(m_GoneFile);
+        m_GoneFile = -1;
+        for (const QString &file : {Arriving(), IdenticalCopy(), Replaced(), GoneCopy()})
+            QFile::remove(file);
+    }
+
+    // The file the act struck went into (renamed over, moved away or
+    // deleted), as it is now; the file at the path for an act that went
+    // there.
+    ArchiveContent ReadWritten()
+    {
+        switch (Struck() ? StruckLanding() : Landing::AtPath) {
+        case Landing::OldFile: return ReadArchive(Replaced());
+        case Landing::MovedFile: return ReadArchive(m_FaultHealed ? DatabaseFile() : Parked());
+        case Landing::GoneFile:
+            if (m_FaultHealed)
+                return ReadArchive(DatabaseFile());
+            CopyGoneFile();
+            return ReadArchive(GoneCopy());
+        default: return ReadArchive(DatabaseFile());
+        }
+    }
+
+    // The bytes of the deleted file, read through the walk's descriptor.
+    void CopyGoneFile()
+    {
+        QFile::remove(GoneCopy());
+        QFile gone(QStringLiteral("/proc/self/fd/%1").arg(m_GoneFile));
+        QFile copy(GoneCopy());
+        if (m_GoneFile >= 0 && gone.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(gone.readAll());
+        else
+            m_StrikeWrong += "the walk cannot read the deleted file; ";
+        copy.close();
+        Chmod(GoneCopy(), 0666);
+    }
+
+    // At the command's point: the strike waits for the act that follows,
+    // with everything it brings made ready (nothing of SQLite runs at a
+    // commit's strike).
+    void Arm()
+    {
+        if (m_FaultMade || m_BeginHook || m_WriteHook)
+            return;
+        const QString file = DatabaseFile();
+        // The read's store over the setup the file holds already changes
+        // nothing and writes nothing: it has no act of its own to strike.
+        if (m_Step.instrumentPoint == Point::InstrumentRead && IsInstrumentCommand(m_Step.command) &&
+            StagesOf(ReadArchive(file)).count(Stage::Read) != 0)
+            return;
+        ForgetDeletedLeftovers();
+        RemoveStrikeFiles();
+        m_Acted = m_Base;
+        ChooseTarget();
+        const Fault f = m_Step.fault;
+        if (f == Fault::CopyAtLock || f == Fault::CopyAtCommit) {
+            if (m_Step.change == Change::Older) {
+                const Snapshot &copy = m_Snapshots[m_Step.copy % m_Snapshots.size()];
+                QFile::copy(copy.file, Arriving());
+                m_Arrived = copy.state;
+            } else {
+                QFile::copy(file, Arriving());
+                m_Arrived = m_Step.change == Change::Identical ? m_Base : Changed(m_Base, ApplyChange(Arriving()));
+            }
+            Chmod(Arriving(), 0666);
+        }
+        if (m_Step.secondTry) {
+            QFile::copy(file, IdenticalCopy());
+            Chmod(IdenticalCopy(), 0666);
+        }
+        if (AtTheLock(f))
+            m_BeginHook.emplace(g_Connection.QtConnectionName(), [this](int begun) { return OnBegin(begun); });
+        else
+            m_WriteHook.emplace(file, [this] { Strike(); });
+    }
+
+    void Disarm()
+    {
+        m_BeginHook.reset();
+        m_WriteHook.reset();
+    }
+
+    // The act after the point is over when the user's time comes again: a
+    // strike that did not come in it (a transaction never begun, a store
+    // that changed nothing and so wrote nothing, as the read's store over
+    // the same setup) is not made in a later act.
+    void ForgetUnmadeStrike()
+    {
+        if (m_BeginHook && m_BeginHook->Begun() == 0)
+            m_BeginHook.reset();
+        if (m_WriteHook && !m_Struck)
+            m_WriteHook.reset();
+    }
+
+    // The configuration the change deletes, renames or copies: the chosen
+    // one for a command on it, otherwise one the file holds (none: the
+    // change changes no configuration).
+    void ChooseTarget()
+    {
+        m_Target = -1;
+        m_TargetName.clear();
+        const Command c = m_Step.command;
+        const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
+                              c == Command::Print || c == Command::Transmit;
+        if (onChosen && Holds(m_Base.names, m_Chosen.id, m_Chosen.name)) {
+            m_Target = m_Chosen.id;
+        } else if (!m_Base.names.empty()) {
+            auto it = m_Base.names.begin();
+            std::advance(it, static_cast<std::ptrdiff_t>(m_Step.target % m_Base.names.size()));
+            m_Target = it->first;
+        }
+        if (m_Target >= 0 && (m_Step.change == Change::TargetRenamed || m_Step.change == Change::Added))
+            m_TargetName = NextName();
+    }
+
+    // What `state` holds after the change (`added`: the id the added
+    // configuration got).
+    FileState Changed(FileState state, std::int32_t added) const
+    {
+        if (m_Target < 0)
+            return state;
+        switch (m_Step.change) {
+        case Change::TargetDeleted:
+            state.names.erase(m_Target);
+            state.values.erase(m_Target);
+            break;
+        case Change::TargetRenamed:
+            state.names[m_Target] = m_TargetName;
+            state.values[m_Target][kModInstrTable][kNameColumn] = m_TargetName;
+            break;
+        case Change::Added:
+            if (added < 0)
+                break;
+            state.names[added] = m_TargetName;
+            state.values[added] = state.values[m_Target];
+            state.values[added][kModInstrTable][kNameColumn] = m_TargetName;
+            break;
+        case Change::Identical:
+        case Change::Older: break;
+        }
+        return state;
+    }
+
+    // The change made on `file` by a connection of the walk's own (another
+    // program), committed as one transaction: the id the added
+    // configuration got (-1 for none). With no change to make, the counter's
+    // row 2 is written again: a commit that changes no configuration.
+    std::int32_t ApplyChange(const QString &file)
+    {
+        const QString connection = QStringLiteral("archive-walk-writer");
+        std::int32_t added = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(QStringLiteral("file:") + file + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            const auto run = [&](const QString &sql, const QVariantList &binds = {}) {
+                QSqlQuery q(db);
+                if (!q.prepare(sql)) {
+                    m_StrikeWrong += "the walk's change \"" + sql.toStdString() +
+                                     "\" failed: " + q.lastError().text().toStdString() + "; ";
+                    return q;
+                }
+                for (const QVariant &b : binds)
+                    q.addBindValue(b);
+                if (!q.exec())
+                    m_StrikeWrong += "the walk's change \"" + sql.toStdString() +
+                                     "\" failed: " + q.lastError().text().toStdString() + "; ";
+                return q;
+            };
+            if (!db.open()) {
+                m_StrikeWrong += "the walk cannot open " + file.toStdString() + "; ";
+            } else {
+                db.transaction();
+                const Change change = m_Target < 0 ? Change::Identical : m_Step.change;
+                switch (change) {
+                case Change::TargetDeleted:
+                    run(QStringLiteral("INSERT INTO Canc_Programma (IDProgramma) VALUES (?)"), {m_Target});
+                    break;
+                case Change::TargetRenamed:
+                    run(QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = ? WHERE IDProgramma = ?"),
+                        {m_TargetName, m_Target});
+                    break;
+                case Change::Added: {
+                    added = run(QStringLiteral("INSERT INTO CounterProgrammi DEFAULT VALUES")).lastInsertId().toInt();
+                    for (const QString &table : ParameterTables()) {
+                        QStringList columns;
+                        QStringList copied;
+                        for (const QString &column : ColumnsOf(db, table)) {
+                            columns << column;
+                            copied << (column == QLatin1String("IDProgramma") ? QString::number(added) : column);
+                        }
+                        run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE IDProgramma = ?")
+                                .arg(table, columns.join(QLatin1Char(',')), copied.join(QLatin1Char(','))),
+                            {m_Target});
+                    }
+                    run(QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = ? WHERE IDProgramma = ?"),
+                        {m_TargetName, added});
+                    break;
+                }
+                case Change::Identical:
+                case Change::Older:
+                    run(QStringLiteral("UPDATE CounterProgrammi SET IDProgramma = 2 WHERE IDProgramma = 2"));
+                    break;
+                }
+                if (!db.commit())
+                    m_StrikeWrong += "the walk's change did not commit: " + db.lastError().text().toStdString() + "; ";
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return added;
+    }
+
+    static QStringList ColumnsOf(const QSqlDatabase &db, const QString &table)
+    {
+        QStringList columns;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            while (q.next())
+                columns << q.value(1).toString();
+        return columns;
+    }
+
+    // As each transaction of the act begins: at the act's second try, a
+    // byte-identical copy comes first, which has the act open the file at
+    // the path anew and try again.
+    bool OnBegin(int begun)
+    {
+        if (m_Step.secondTry && begun == 1) {
+            m_FaultMade = true;
+            RenameOver(IdenticalCopy());
+            return true;
+        }
+        Strike();
+        return false;
+    }
+
+    void RenameOver(const QString &from)
+    {
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(DatabaseFile()).constData()) != 0)
+            m_StrikeWrong += "the walk could not rename " + from.toStdString() + " over the archive; ";
+    }
+
+    // The strike: between the act's look and its lock, or at its commit.
+    void Strike()
+    {
+        m_FaultMade = true;
+        m_Struck = true;
+        const QString file = DatabaseFile();
+        const QByteArray path = QFile::encodeName(file);
+        switch (m_Step.fault) {
+        case Fault::CopyAtLock:
+        case Fault::CopyAtCommit:
+            // The file renamed over stays reachable through a link of its own.
+            if (::link(path.constData(), QFile::encodeName(Replaced()).constData()) != 0)
+                m_StrikeWrong += "the walk could not link the archive; ";
+            RenameOver(Arriving());
+            m_Base = m_Arrived;
+            NoteBase();
+            break;
+        case Fault::AwayAtLock:
+        case Fault::AwayAtCommit:
+            QFile::remove(Parked());
+            if (std::rename(path.constData(), QFile::encodeName(Parked()).constData()) != 0)
+                m_StrikeWrong += "the walk could not move the archive away; ";
+            break;
+        case Fault::GoneAtCommit:
+            // The walk reads what the write made of the deleted file through
+            // a descriptor of its own (which leaves it deleted: no name
+            // links it).
+            m_GoneFile = ::open(path.constData(), O_RDONLY);
+            ::unlink(path.constData());
+            break;
+        case Fault::CommitAtLock:
+            m_Base = Changed(m_Base, ApplyChange(file));
+            NoteBase();
+            break;
+        default: break;
+        }
+    }
+
+    // Where the act struck went. At its second try the act does not look at
+    // the path again: it reads the file it holds open, but SQLite refuses
+    // to write one that is no longer at its path (its journal could not be
+    // found by that name), which the program tells as a file moved away.
+    Landing StruckLanding() const
+    {
+        const bool writes = Writes(m_Step.command);
+        switch (m_Step.fault) {
+        case Fault::CopyAtLock:
+            return !m_Step.secondTry ? Landing::AtPath : writes ? Landing::Refused : Landing::OldFile;
+        case Fault::AwayAtLock: return m_Step.secondTry && !writes ? Landing::MovedFile : Landing::Missing;
+        case Fault::CopyAtCommit: return Landing::OldFile;
+        case Fault::AwayAtCommit: return Landing::MovedFile;
+        case Fault::GoneAtCommit: return Landing::GoneFile;
+        default: return Landing::AtPath;
+        }
+    }
+
+    // The strike inside the act was made.
+    bool Struck() const { return InTheAct(m_Step.fault) && m_Struck; }
 
     // A fault the program has no cause to notice: a byte-identical copy, or
     // the file moved away and back while the program tried nothing on it
@@ -1456,6 +2000,16 @@ protected:
     {
         for (const MsgBoxRequest &box : m_Boxes)
             if (box.text.contains(text))
+                return true;
+        return false;
+    }
+
+    // A box holds a text of the pattern.
+    bool ToldMatching(const QString &pattern) const
+    {
+        const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+        for (const MsgBoxRequest &box : m_Boxes)
+            if (re.match(box.text).hasMatch())
                 return true;
         return false;
     }
@@ -1507,6 +2061,11 @@ protected:
             !Told(ChosenNotHeldText()))
             wrong +=
                 "the command did not tell that the chosen " + m_Chosen.name.toStdString() + " is not in the file; ";
+        // A strike inside the act is told as the act met it.
+        if (m_Offered)
+            for (const QString &told : StruckTold())
+                if (!ToldMatching(told))
+                    wrong += "the command did not tell \"" + told.toStdString() + "\"; ";
         return wrong;
     }
 
@@ -1529,7 +2088,11 @@ protected:
         bool notCreated = false;
         for (const MsgBoxRequest &box : m_Boxes)
             notCreated = notCreated || box.text == LoadResourceString(ConfigurationWizard::kTextNotCreated);
-        if (!notCreated && !fresh.empty())
+        // A New whose store went into a file that left the path counts as
+        // done and gives nothing back: its drawn row stays where the file
+        // at the path has it.
+        const bool drawnKept = m_Step.command == Command::New && Struck() && StruckLanding() == Landing::OldFile;
+        if (!notCreated && !fresh.empty() && !(drawnKept && fresh.size() == 1))
             out << "counter rows " << Text(fresh) << " no configuration uses, with no New told not created; ";
         if (fresh.size() > 1)
             out << "counter rows " << Text(fresh) << " of one New not created; ";
@@ -1582,7 +2145,7 @@ protected:
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return "pdftotext failed on the report; ";
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        if (!Holds(m_Base.names, m_Chosen.id, m_Chosen.name))
+        if (!Holds(ReadFrom().names, m_Chosen.id, m_Chosen.name))
             return "a report was printed for a configuration the file does not hold under the chosen id and name; ";
         const QString held = m_Chosen.name;
         if (!text.contains(held))
@@ -1609,7 +2172,7 @@ protected:
         if (file->name != m_Chosen.name)
             return "Export wrote " + file->name.toStdString() + ", not the chosen " + m_Chosen.name.toStdString() +
                    "; ";
-        const std::optional<MemMapWords> map = MapOf(ValuesOf(m_Base, m_Chosen.id));
+        const std::optional<MemMapWords> map = MapOf(ValuesOf(ReadFrom(), m_Chosen.id));
         if (!map)
             return "the values of the chosen configuration make no map; ";
         if (const std::string wrong = WordDifferences(file->words, *map, map->size()); !wrong.empty())
@@ -1653,6 +2216,8 @@ protected:
         const Allowance either{true, true};
         if (!m_Offered || c == Command::DeleteNo)
             return notDone;
+        if (Struck())
+            return StruckAllowance();
         const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
                               c == Command::Print || c == Command::Transmit;
         if (onChosen && (m_MissingAtStart || !Holds(m_Base.names, m_Chosen.id, m_Chosen.name)))
@@ -1686,8 +2251,124 @@ protected:
         case Fault::FolderReadOnly: return reads ? done : notDone;
         // An unreadable folder hides the file at the path.
         case Fault::FolderUnreadable: return c == Command::Print && !before ? either : notDone;
+        // A strike inside the act not made (only the byte-identical copy of
+        // its first try came) leaves the file as it was.
+        case Fault::CopyAtLock:
+        case Fault::AwayAtLock:
+        case Fault::CommitAtLock:
+        case Fault::CopyAtCommit:
+        case Fault::AwayAtCommit:
+        case Fault::GoneAtCommit: return done;
         }
         return done;
+    }
+
+    // What a command is to do after a strike inside its act, by where the
+    // act went; the file at the path is then the one that came (m_Base),
+    // or the file the act looked at, put back after the command.
+    // - At the path (the file that came, opened anew; another connection's
+    //   commit): the act acts there, on the chosen configuration when that
+    //   file holds it, or on nothing (1100).
+    // - Missing: the act's new opening finds no file, and it acts on
+    //   nothing.
+    // - Refused: a write at its second try into a file renamed over is
+    //   refused as moved (1091); the configuration wizard's store, tried
+    //   again, goes to the file at the path.
+    // - The file renamed over: a write at its commit goes into it and is
+    //   told (1103); a read at its second try reads it (Export, Print, the
+    //   one load of Transmit).
+    // - The file moved away: a write at its commit goes into it (1104 names
+    //   where), and it comes back after the command; a read at its second
+    //   try reads it.
+    // - The file deleted: a write at its commit goes into it (1105); a copy
+    //   of it comes back after the command.
+    Allowance StruckAllowance() const
+    {
+        const Command c = m_Step.command;
+        const Allowance done{true, false};
+        const Allowance notDone{false, true};
+        const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
+                              c == Command::Print || c == Command::Transmit;
+        const bool held = Holds(m_Base.names, m_Chosen.id, m_Chosen.name);
+        const bool reads = c == Command::Export || c == Command::Print || c == Command::Transmit;
+        switch (StruckLanding()) {
+        case Landing::AtPath: return onChosen && !held ? notDone : done;
+        case Landing::Missing: return notDone;
+        // The configuration wizard's store is tried again (Retry), on the
+        // file at the path.
+        case Landing::Refused:
+            return (c == Command::New || c == Command::Modify) && (!onChosen || held) ? done : notDone;
+        case Landing::OldFile: return reads ? done : notDone;
+        case Landing::MovedFile:
+        case Landing::GoneFile: return done;
+        }
+        return done;
+    }
+
+    // The file the command's read read the configuration from: the one act
+    // of Export, Print and Transmit reads the file the program holds open
+    // when the strike came at its second try.
+    const FileState &ReadFrom() const
+    {
+        const Command c = m_Step.command;
+        const bool reads = c == Command::Export || c == Command::Print || c == Command::Transmit;
+        if (Struck() && reads && (StruckLanding() == Landing::OldFile || StruckLanding() == Landing::MovedFile))
+            return m_Acted;
+        return m_Base;
+    }
+
+    // The texts a strike inside the act has the command tell (as patterns,
+    // one of which each told box matches): the chosen configuration not in
+    // the file at the path, the file at the path gone, a write gone into a
+    // file renamed over, moved away or deleted, another setup read from an
+    // instrument at the send.
+    std::vector<QString> StruckTold() const
+    {
+        std::vector<QString> told;
+        if (!Struck())
+            return told;
+        const Command c = m_Step.command;
+        const bool onChosen = c == Command::Modify || c == Command::DeleteYes || c == Command::Export ||
+                              c == Command::Print || c == Command::Transmit;
+        const bool held = Holds(m_Base.names, m_Chosen.id, m_Chosen.name);
+        const QString file = QDir::toNativeSeparators(DatabaseFile());
+        const auto text = [&](std::int32_t id, const QString &second = QString()) {
+            return Escaped(LoadResourceString(id))
+                .replace(Escaped(QStringLiteral("|1")), Escaped(file))
+                .replace(Escaped(QStringLiteral("|2")), second.isEmpty() ? QStringLiteral(".*") : Escaped(second))
+                .replace(Escaped(QStringLiteral("|3")), QStringLiteral(".*"));
+        };
+        const QString missing = text(kTextDatabaseMoved) + QLatin1Char('|') + text(1098);
+        const bool otherSetup = IsInstrumentCommand(c) && m_Step.instrumentPoint == Point::ArchiveQuestion &&
+                                m_Step.change == Change::Older && m_Step.fault != Fault::CommitAtLock;
+        switch (StruckLanding()) {
+        case Landing::AtPath:
+            if (onChosen && !held)
+                told.push_back(Escaped(ChosenNotHeldText()));
+            if (otherSetup)
+                told.push_back(Escaped(EditedSetupReplacedText()));
+            break;
+        case Landing::Missing: told.push_back(missing); break;
+        case Landing::Refused:
+            told.push_back(missing);
+            if (c == Command::Modify && !held)
+                told.push_back(Escaped(ChosenNotHeldText()));
+            if (otherSetup)
+                told.push_back(Escaped(EditedSetupReplacedText()));
+            break;
+        case Landing::OldFile:
+            if (Writes(c))
+                told.push_back(text(kTextDatabaseReplaced));
+            if (otherSetup || (IsInstrumentCommand(c) && m_Step.instrumentPoint == Point::WizardEnd))
+                told.push_back(Escaped(EditedSetupReplacedText()));
+            break;
+        case Landing::MovedFile:
+            if (Writes(c))
+                told.push_back(text(kTextDatabaseMovedAway, QDir::toNativeSeparators(Parked())));
+            break;
+        case Landing::GoneFile: told.push_back(text(kTextDatabaseDeletedAway)); break;
+        }
+        return told;
     }
 
     // What an instrument command is to do, by the fault and where it struck:
@@ -1703,6 +2384,8 @@ protected:
         const ReadBack editedOnly{Stage::Edited, false, false};
         if (!m_Offered)
             return none;
+        if (Struck())
+            return StruckReadBack();
         if (!m_FaultMade || Unnoticed())
             return all;
         const Fault f = m_Step.fault;
@@ -1752,6 +2435,72 @@ protected:
             default: return editedOnly;
             }
         }
+    }
+
+    // What an instrument command is to do after a strike inside the act
+    // after its point: the read's store, the store at the configuration
+    // wizard's End, or the archived copy's store. A file that comes holds
+    // configuration 2 as the program stored it (a copy of the file at the
+    // point, or the same file written by another connection), unless it is
+    // an older copy.
+    // - At the path: every act after goes to that file; an older copy that
+    //   came for the archived copy holds another setup, and nothing is sent
+    //   (1101).
+    // - Missing: the store fails, and so does every act after it.
+    // - Refused (a store at its second try into a file renamed over): the
+    //   read's store fails; the others, tried again, go to the file at the
+    //   path.
+    // - The file renamed over (at the commit): the store goes into it
+    //   (1103). The read's store ends the command. The store at End counts
+    //   as done: the archived copy goes to the file at the path, whose
+    //   configuration 2 is not the setup stored, and nothing is sent
+    //   (1101). The archived copy's store does not keep the send from the
+    //   file at the path, when it holds the setup stored.
+    // - The file moved away or deleted (at the commit): the store goes into
+    //   it (1104, 1105) and counts as done, but every act after it finds no
+    //   file at the path. The file (a copy of the deleted one) comes back
+    //   with the store.
+    ReadBack StruckReadBack() const
+    {
+        const bool yes = m_Step.command == Command::InstrumentArchived;
+        const ReadBack all{Stage::Edited, yes, true};
+        const ReadBack none{Stage::Untouched, false, false};
+        const Point point = m_Step.instrumentPoint;
+        const bool sameSetup = m_Step.change != Change::Older || m_Step.fault == Fault::CommitAtLock;
+        switch (StruckLanding()) {
+        case Landing::AtPath:
+            if (point == Point::ArchiveQuestion && !sameSetup)
+                return {Stage::Untouched, yes, false};
+            return all;
+        case Landing::Missing:
+            switch (point) {
+            case Point::InstrumentRead: return none;
+            case Point::WizardEnd: return {Stage::Read, false, false};
+            default: return {Stage::Edited, false, false};
+            }
+        // The read's store is not tried again; the others are (Retry), on
+        // the file at the path.
+        case Landing::Refused:
+            if (point == Point::InstrumentRead)
+                return none;
+            if (point == Point::ArchiveQuestion && !sameSetup)
+                return {Stage::Untouched, yes, false};
+            return all;
+        case Landing::OldFile:
+            switch (point) {
+            case Point::InstrumentRead: return none;
+            case Point::WizardEnd: return {sameSetup ? Stage::Read : Stage::Untouched, yes, false};
+            default: return {sameSetup ? Stage::Edited : Stage::Untouched, false, sameSetup};
+            }
+        case Landing::MovedFile:
+        case Landing::GoneFile:
+            switch (point) {
+            case Point::InstrumentRead: return {Stage::Read, false, false};
+            case Point::WizardEnd: return {Stage::Edited, false, false};
+            default: return {Stage::Edited, yes, false};
+            }
+        }
+        return all;
     }
 
     // The stages configuration 2 of the file may be at.
@@ -1804,24 +2553,19 @@ protected:
         return fault + " keeps it from it";
     }
 
-    // What the command did, checked against what it was to do: the file,
-    // value by value, and the exchange file, the report or the registers it
-    // wrote. The model takes the file's state.
-    std::string ActWrongly(const ArchiveContent &a)
+    // The file `base` as the step's command leaves it when it does what was
+    // asked; `a` is the file read after it (a New's or an Import's
+    // configuration is the one `a` holds beyond `base`). False for a command
+    // that changes no configuration. What of `a` cannot be the command's
+    // doing goes to `doneWrong`.
+    bool AsDone(const FileState &base, const ArchiveContent &a, FileState &done, std::string &doneWrong) const
     {
-        if (IsInstrumentCommand(m_Step.command))
-            return ReadBackWrongly(a);
-        std::ostringstream out;
         const Command c = m_Step.command;
-        const Allowance allowed = Expected();
-        // The file as the act leaves it.
-        FileState done = m_Base;
-        std::string doneWrong;
-        bool changes = true;
+        done = base;
         switch (c) {
         case Command::New:
         case Command::Import: {
-            const std::vector<std::int32_t> fresh = Appeared(a, m_Base);
+            const std::vector<std::int32_t> fresh = Appeared(a, base);
             if (fresh.size() != 1) {
                 doneWrong = "not one new configuration; ";
                 break;
@@ -1843,7 +2587,7 @@ protected:
         }
         case Command::Modify:
         case Command::DeleteYes:
-            if (!Holds(m_Base.names, m_Chosen.id, m_Chosen.name)) {
+            if (!Holds(base.names, m_Chosen.id, m_Chosen.name)) {
                 doneWrong = "the file does not hold the chosen configuration; ";
             } else if (c == Command::Modify) {
                 done.names[m_Chosen.id] = m_PageName;
@@ -1857,8 +2601,57 @@ protected:
                 done.values.erase(m_Chosen.id);
             }
             break;
-        default: changes = false; break;
+        default: return false;
         }
+        return true;
+    }
+
+    // The file a strike renamed away from the path (a link of the walk's
+    // keeps it): it holds the act's change when the act went into it (a
+    // write struck at its commit), and is as the act looked at it otherwise
+    // (a read, or an act that went to the file at the path or was refused).
+    std::string ReplacedWrongly() const
+    {
+        if (!Struck() || (m_Step.fault != Fault::CopyAtLock && m_Step.fault != Fault::CopyAtCommit))
+            return {};
+        const ArchiveContent old = ReadArchive(Replaced());
+        FileState expected = m_Acted;
+        std::string wrong;
+        const Command c = m_Step.command;
+        if (StruckLanding() == Landing::OldFile && Writes(c)) {
+            if (!IsInstrumentCommand(c)) {
+                AsDone(m_Acted, old, expected, wrong);
+            } else if (c == Command::InstrumentArchived && m_Step.instrumentPoint == Point::ArchiveQuestion) {
+                const std::vector<std::int32_t> fresh = Appeared(old, m_Acted);
+                if (fresh.size() == 1 && m_Edited) {
+                    expected.names[fresh.front()] = m_PageName;
+                    expected.values[fresh.front()] = *m_Edited;
+                } else {
+                    wrong = "it does not hold the archived copy; ";
+                }
+            }
+        }
+        const std::string differences = Differences(old, expected) + wrong;
+        if (differences.empty())
+            return {};
+        return "the file renamed away from the path is not what the act made of it (" + Text(expected.names) +
+               "): " + differences;
+    }
+
+    // What the command did, checked against what it was to do: the file,
+    // value by value, and the exchange file, the report or the registers it
+    // wrote. The model takes the file's state.
+    std::string ActWrongly(const ArchiveContent &a)
+    {
+        if (IsInstrumentCommand(m_Step.command))
+            return ReadBackWrongly(a);
+        std::ostringstream out;
+        const Command c = m_Step.command;
+        const Allowance allowed = Expected();
+        // The file as the act leaves it.
+        FileState done;
+        std::string doneWrong;
+        const bool changes = AsDone(m_Base, a, done, doneWrong);
         std::string asBase = Differences(a, m_Base);
         if (a.instrumentName != m_Base.instrumentName || a.instrument != m_Base.instrument)
             asBase += "configuration 2 changed: " + ValueDifferences(a.instrument, m_Base.instrument);
@@ -1887,7 +2680,7 @@ protected:
             if (didIt && c == Command::Export)
                 out << ExportedWrongly();
             if (didIt && c == Command::Transmit)
-                out << SentWrongly(ValuesOf(m_Base, m_Chosen.id));
+                out << SentWrongly(ValuesOf(ReadFrom(), m_Chosen.id));
             if (didIt && (c == Command::New || c == Command::Modify) && !m_FilterSet)
                 out << "the configuration wizard did not show the digital filter page; ";
         }
@@ -2007,6 +2800,8 @@ protected:
                                 .replace(Escaped(QStringLiteral("|3")), QStringLiteral(".*"));
         if (m_ChosenMissing)
             failures << Escaped(ChosenNotHeldText());
+        for (const QString &told : StruckTold())
+            failures << told;
         // An instrument command whose edited setup is not in the file at the
         // path at its send (another file came there, or none is there)
         // sends nothing, and tells so.
@@ -2023,8 +2818,9 @@ protected:
         if (!failures.isEmpty() &&
             Matches(box.text, prefix + QStringLiteral("(?:") + failures.join(QLatin1Char('|')) + ')' + outcome))
             return true;
-        // A New whose drawn id the failing database kept.
-        return m_FaultMade && m_Step.command == Command::New &&
+        // A New whose drawn id the failing database kept (a New whose store
+        // went into a file moved away or deleted gives nothing back).
+        return m_FaultMade && m_Step.command == Command::New && (!Struck() || StruckLanding() == Landing::Missing) &&
                box.text == LoadResourceString(ConfigurationWizard::kTextNotCreated);
     }
 
@@ -2046,13 +2842,18 @@ protected:
         if (!a.failure.isEmpty())
             out << "the archive does not read: " << a.failure.toStdString() << "; ";
         else
-            out << ActWrongly(a);
+            out << ActWrongly(a) << ReplacedWrongly();
 
         // A command that told the chosen configuration is not in the file
         // shows what the file holds, unless the file changed after it.
         if (m_Chosen.id >= 0 && Told(ChosenNotHeldText()) &&
             (!m_FaultMade || m_Step.fault == Fault::OlderMovedIn || m_Step.fault == Fault::OlderWrittenInPlace ||
              m_Step.fault == Fault::IdenticalMovedIn))
+            wholeList = true;
+        // After a strike inside the act the list is the file's: the one at
+        // the path, opened anew, or the one a write went into as it left the
+        // path, back there now (a copy of it, when it was deleted).
+        if (Struck())
             wholeList = true;
 
         std::set<std::int32_t> listed;
@@ -2093,7 +2894,9 @@ protected:
     std::vector<std::int16_t> m_InstrumentMap;
 
     std::uint32_t m_Seed = 0;
+    bool m_InActs = true;
     std::optional<WalkRandom> m_Random;
+    std::optional<WalkRandom> m_StrikeRandom;
     std::vector<std::string> m_Log;
     int m_Names = 0;
     FileState m_Model;
@@ -2136,6 +2939,20 @@ protected:
     std::optional<DiskReadFailure> m_ReadFailure;
     std::optional<DiskWriteFailure> m_WriteFailure;
     std::optional<UnprivilegedFileAccess> m_AsUser;
+    // A strike inside the act: the seams that wait for it, whether it was
+    // made (at the act's second try: at the second begin), the file as the
+    // act looked at it, what the file that comes holds, the configuration
+    // the change deletes, renames or copies and the name it then gets, and
+    // what the walk could not do for it.
+    std::optional<BeginHook> m_BeginHook;
+    std::optional<DiskWriteHook> m_WriteHook;
+    bool m_Struck = false;
+    int m_GoneFile = -1;
+    FileState m_Acted;
+    FileState m_Arrived;
+    std::int32_t m_Target = -1;
+    QString m_TargetName;
+    std::string m_StrikeWrong;
 
 private:
     MsgBoxHook m_OldBox;
@@ -2153,8 +2970,8 @@ TEST_P(ArchiveWalk, KeepsTheArchiveAsTheUserMadeIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchiveWalkSeeds, ArchiveWalk, ::testing::ValuesIn(Seeds()),
-                         [](const ::testing::TestParamInfo<std::uint32_t> &info) {
-                             return "Seed" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<WalkSeed> &info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.inActs ? "" : "Plain");
                          });
 
 } // namespace
