@@ -237,6 +237,12 @@ void ConfigurationArchive::RequireWritable() const
     const QString file = g_Connection.DataSource();
     if (file.isEmpty())
         return;
+    // The file open left the path since the look (moved away, or another
+    // file put in its place): the rights at the path are not its own, and a
+    // write would go into a file the user no longer has there.
+    if (!g_Connection.AtItsPath())
+        throw DatabaseError(QStringLiteral("The database file %1 is no longer at its path").arg(file),
+                            DatabaseFailure::Moved);
     const QString folder = QFileInfo(file).absolutePath();
     if (ADOConnection::MayWrite(file) && ADOConnection::MayWrite(folder, true))
         return;
