@@ -821,9 +821,10 @@ ChosenConfiguration FMain::Chosen() const
     return {SelectedID(), SelectedProgramName()};
 }
 
-void FMain::TellFailure(const DatabaseError &e)
+void FMain::TellFailure(const DatabaseError &e, const std::function<QString(const QString &)> &told)
 {
-    MsgBox(DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
+    MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
+           QString(), this);
 }
 
 bool FMain::BringArchiveUp(bool writes, const std::function<QString(const QString &)> &told)
@@ -835,8 +836,7 @@ bool FMain::BringArchiveUp(bool writes, const std::function<QString(const QStrin
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Nuova apertura del database non riuscita: ") + e.Description());
-        MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
-               QString(), this);
+        TellFailure(e, told);
         return false;
     }
 }
@@ -857,17 +857,15 @@ void FMain::RefreshQuietly()
 bool FMain::StillHeld(const ChosenConfiguration &chosen, bool writes,
                       const std::function<QString(const QString &)> &told)
 {
-    // A failed opening, or a file the user may not write, is told as every
-    // command tells it, with what the command did not do.
-    if (!BringArchiveUp(writes, told))
-        return false;
+    // A failed opening, a file the user may not write, or a configuration
+    // the file no longer holds, is told as every command tells it, with
+    // what the command did not do.
     try {
-        g_Archive.Look(ArchiveAct::Read, &chosen);
+        g_Archive.Look(writes ? ArchiveAct::Write : ArchiveAct::Read, &chosen);
         return true;
     } catch (const DatabaseError &e) {
         g_Trace.BugMessage(QStringLiteral("Comando non eseguito: ") + e.Description());
-        MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
-               QString(), this);
+        TellFailure(e, told);
         return false;
     }
 }

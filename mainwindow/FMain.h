@@ -265,8 +265,9 @@ private:
     // do added).
     bool StillHeld(const ChosenConfiguration &chosen, bool writes = false,
                    const std::function<QString(const QString &)> &told = {});
-    // A failure of the archive told to the user.
-    void TellFailure(const DatabaseError &e);
+    // A failure of the archive told to the user (told: the box's text made
+    // of the failure's, what the command did not do added).
+    void TellFailure(const DatabaseError &e, const std::function<QString(const QString &)> &told = {});
     // The configuration wizard of New and Modify (or the tests' stand-in):
     // true when the configuration was stored. Its line is listed (once,
     // selected) as the save is committed.

@@ -445,13 +445,14 @@ std::optional<std::int32_t> TransferCommands::ModifyInstrumentParameters()
                 g_Archive.Look(ArchiveAct::Read, &setup);
                 break;
             } catch (const DatabaseError &e) {
-                if (e.MayPass() && RetrySending(m_Owner, e))
-                    continue;
-                if (!e.MayPass()) {
-                    trace(QStringLiteral("Configurazione modificata non trasmessa: ") + e.Description());
-                    MsgBox(DatabaseErrorText(e, LoadResourceString(kTextNothingTransferred)),
-                           MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
+                if (e.MayPass()) {
+                    if (RetrySending(m_Owner, e))
+                        continue;
+                    return;
                 }
+                trace(QStringLiteral("Configurazione modificata non trasmessa: ") + e.Description());
+                MsgBox(DatabaseErrorText(e, LoadResourceString(kTextNothingTransferred)),
+                       MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), m_Owner);
                 return;
             }
         }

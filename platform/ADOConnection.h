@@ -40,7 +40,6 @@ public:
     // openings and closes.
     void SpendBusyWait();
     void GrantBusyWait();
-    bool BusyWaitSpent() const { return m_BusyWaitSpent; }
 
     // The rows of configurations are read and written inside acts only:
     // once acts are required (the archive requires them from its first
@@ -50,8 +49,6 @@ public:
     // a DatabaseError, so nothing is read from or written to a file no act
     // looked at. Views (the list's query) are read outside acts.
     void RequireActs(bool required) { m_ActsRequired = required; }
-    bool ActsRequired() const { return m_ActsRequired; }
-    bool InsideAct() const { return m_ActDepth > 0; }
     // Throws (after the hook) when acts are required and none is under way.
     void RequireAct(const QString &what) const;
     using OutsideActHook = std::function<void(const QString &what)>;
