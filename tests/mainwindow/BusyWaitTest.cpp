@@ -16,6 +16,7 @@
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
 #include "CTextDigitSpin.h"
+#include "CommandScripts.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseError.h"
 #include "DatabaseErrorText.h"
@@ -58,6 +59,10 @@
 #include <vector>
 
 namespace {
+
+using commandscripts::CommPage;
+using commandscripts::Press;
+using commandscripts::ScriptNew;
 
 using colltest::Modules;
 using serialtest::FastTimer;
@@ -175,52 +180,6 @@ private:
     inline static const QString kName = QStringLiteral("busy-wait-other-program");
     bool m_Held = false;
 };
-
-// Answers the configuration wizard of New: the name on the first page, Next
-// on every page up to the closing one, where atEnd runs before End.
-void ScriptNew(PageScript &script, std::function<void()> atEnd)
-{
-    script.Then([](FWizardPage &p) {
-        p.findChild<QLineEdit *>(QStringLiteral("txtProgramName"))->setText(QStringLiteral("Delta"));
-        PageScript::Press(p, "cmdNext");
-    });
-    // The pages a new configuration shows depend on its defaults: one step
-    // answers each, and queues the next until the closing page.
-    auto step = std::make_shared<PageScript::Step>();
-    *step = [&script, step, atEnd](FWizardPage &p) {
-        if (p.objectName() == QLatin1String("FWFinalSetupMessage")) {
-            atEnd();
-            PageScript::Press(p, "cmdEnd");
-            *step = nullptr; // breaks the cycle of the step holding itself
-            return;
-        }
-        if (p.objectName() == QLatin1String("FWInOutScale")) {
-            auto *max = p.findChild<CTextDigitSpin *>(QStringLiteral("m_MaxElectricScale"));
-            max->SetValue(max->Max());
-        }
-        script.Then(*step);
-        PageScript::Press(p, "cmdNext");
-    };
-    script.Then(*step);
-}
-
-PageScript::Step CommPage(std::int16_t interfaceType)
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QStringLiteral("FWCommConfig"));
-        page.findChild<QComboBox *>(QStringLiteral("cmbComPort"))->setCurrentIndex(0);
-        page.findChild<QRadioButton *>(QStringLiteral("optInterfaceType%1").arg(interfaceType))->click();
-        PageScript::Press(page, "cmdNext");
-    };
-}
-
-PageScript::Step Press(const char *pageName, const char *button)
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QString::fromLatin1(pageName));
-        PageScript::Press(page, button);
-    };
-}
 
 // A box as it appeared: its text, and the sleep SQLite had been asked for
 // since the command began.
@@ -435,7 +394,7 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
     // A page shown beyond the script fails the test and is cancelled.
     PageScript script;
     if (c.road == Road::AtLastPage)
-        ScriptNew(script, hold);
+        ScriptNew(script, QStringLiteral("Delta"), hold);
     if (c.command == Command::TransmitModbus)
         script.Then(CommPage(CCommConfig::kInterfaceRS232))
             .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
@@ -485,6 +444,44 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
     for (std::size_t i = told + 1; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i].slept - boxes[i - 1].slept, 0) << "box " << i << "\n" << met.str();
     EXPECT_EQ(slept % (std::int64_t{kTimeout} * 1000), 0) << met.str();
+    EXPECT_TRUE(main.isVisible());
+}
+
+// Another program changes the database and holds it while the command's
+// last box is up (the import refused a file that is no exchange file): the
+// list is brought up to the file without waiting for it, and the window
+// comes back as the box is answered; the next command opens it.
+TEST_F(BusyWait, TheListIsNotWaitedForAfterTheLastBox)
+{
+    const QString bad = m_Folder.File(QStringLiteral("bad.OXA"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no exchange file\r\n");
+    }
+    BusyWaitCounter counter;
+    FMain &main = Open([] {});
+    main.Transfer()->SetFileDialog([&](QWidget *, const TransferCommands::FileDialogRequest &) { return bad; });
+    std::unique_ptr<AnotherProgram> other;
+    std::vector<QString> boxes;
+    std::int64_t atBox = -1;
+    SetMsgBoxHook([&](const MsgBoxRequest &r) {
+        boxes.push_back(r.text);
+        atBox = counter.Slept();
+        other = std::make_unique<AnotherProgram>(DatabaseFile());
+        other->Exec(QStringLiteral("INSERT INTO CounterProgrammi DEFAULT VALUES"));
+        other->Hold();
+        return MsgBoxResult::OK;
+    });
+    const std::int64_t start = counter.Slept();
+    ASSERT_NO_FATAL_FAILURE(Trigger(Command::Import));
+    const std::int64_t end = counter.Slept();
+    other.reset();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].toStdString(), GetResourceText(802, {bad}).toStdString());
+    EXPECT_EQ(atBox, start);
+    EXPECT_EQ(BusyWaitCounter::Waits(end - atBox, kTimeout), 0);
     EXPECT_TRUE(main.isVisible());
 }
 

@@ -16,6 +16,7 @@
 #include "AuxLineFunctions.h"
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
+#include "CommandScripts.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "FAuxProgSetup.h"
@@ -53,6 +54,9 @@
 #include <optional>
 
 namespace {
+
+using commandscripts::CommPage;
+using commandscripts::Press;
 
 using colltest::Modules;
 using serialtest::FastTimer;
@@ -166,25 +170,6 @@ QString Told(Road road, const QString &kind)
     case Road::New: break;
     }
     return kind;
-}
-
-// Scripted pages of the connection wizards.
-PageScript::Step CommPage(std::int16_t interfaceType)
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QStringLiteral("FWCommConfig"));
-        page.findChild<QComboBox *>(QStringLiteral("cmbComPort"))->setCurrentIndex(0);
-        page.findChild<QRadioButton *>(QStringLiteral("optInterfaceType%1").arg(interfaceType))->click();
-        PageScript::Press(page, "cmdNext");
-    };
-}
-
-PageScript::Step Press(const char *pageName, const char *button)
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QString::fromLatin1(pageName));
-        PageScript::Press(page, button);
-    };
 }
 
 class DatabaseFailures : public ModelDatabase, public ::testing::WithParamInterface<FailureCase> {

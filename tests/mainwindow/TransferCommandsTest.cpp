@@ -21,6 +21,7 @@
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
 #include "ConfigurationArchive.h"
+#include "CommandScripts.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "OtherProgram.h"
@@ -71,6 +72,9 @@ using colltest::Modules;
 
 namespace {
 
+using commandscripts::CommPage;
+using commandscripts::Press;
+
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
 
@@ -114,33 +118,6 @@ void Build(CCollDatiSetup &c, const Modules &modules)
 
 // ---------------------------------------------------------------------------
 // Scripted pages
-
-void Click(FWizardPage &page, const QString &name)
-{
-    auto *button = page.findChild<QRadioButton *>(name);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << name.toStdString();
-    button->click();
-}
-
-// The communication page: COM1 and the interface of that code.
-PageScript::Step CommPage(std::int16_t interfaceType, const char *button = "cmdNext")
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QStringLiteral("FWCommConfig"));
-        page.findChild<QComboBox *>(QStringLiteral("cmbComPort"))->setCurrentIndex(0);
-        Click(page, QStringLiteral("optInterfaceType%1").arg(interfaceType));
-        PageScript::Press(page, button);
-    };
-}
-
-PageScript::Step Press(const char *pageName, const char *button)
-{
-    return [=](FWizardPage &page) {
-        EXPECT_EQ(page.objectName(), QString::fromLatin1(pageName));
-        PageScript::Press(page, button);
-    };
-}
 
 // The configuration wizard: Next on every page it shows, End on the last.
 void WalkConfigurationWizard(PageScript &script, int pages, QStringList &shown)
