@@ -7,19 +7,29 @@
 //           and version), once;
 //   window  the main window's show (database opened, list filled with a
 //           trace line for every configuration, first layout done), once;
-//   open    loading one configuration through the setup collection;
-//   save    saving it back (existing rows);
+//   open    loading one configuration through the setup collection, in a
+//           read act of the archive on the configuration as listed (as
+//           Modify's wizard loads it);
+//   save    saving it back (existing rows) in a write act on it, the line
+//           told as stored when it commits (as Modify's store);
 //   delete  the main window's Delete command (procedure, list requery,
 //           the line removed and the neighbour found again);
 //   peak    the child's peak resident memory (VmHWM).
 // open, save and delete are medians over kRepeats configurations spread
 // over the archive.
 //
+// A measurement fails, and the program ends with a non-zero status after
+// the line "the measurement of N configurations failed", when the child
+// cannot measure: an act or command fails, a box tells a failure (only
+// Delete's question is expected), the window does not list every
+// configuration of the archive, or Delete leaves a line.
+//
 //   ArchiveBench [size ...]        default sizes: 0 10 1000 10000
 #include "ADOConnection.h"
 #include "Avvio.h"
 #include "CCollDatiSetup.h"
 #include "CModInstr.h"
+#include "ConfigurationArchive.h"
 #include "CTemplateDatabase.h"
 #include "ConfigurationWizard.h"
 #include "CTraceCode.h"
@@ -137,10 +147,13 @@ int measure(const QString &folder)
 {
     SetProgramFolder(folder);
     SetExecutableName(QStringLiteral("pelvaro"));
-    SetMsgBoxHook([](const MsgBoxRequest &r) {
+    // Delete's question is answered Yes; any other box tells a failure.
+    int failures = 0;
+    SetMsgBoxHook([&failures](const MsgBoxRequest &r) {
         if (r.style & MsgBoxStyle::YesNo)
             return MsgBoxResult::Yes;
         std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));
+        ++failures;
         return MsgBoxResult::OK;
     });
     SetEndProgramHook([](int code) { throw std::runtime_error("program ended with code " + std::to_string(code)); });
@@ -162,27 +175,32 @@ int measure(const QString &folder)
     std::vector<double> open;
     std::vector<double> save;
     std::vector<double> del;
-    std::vector<std::int32_t> ids;
+    // The configurations as the user chooses them: a line's id and name.
+    std::vector<ChosenConfiguration> chosen;
     for (int k = 0; k < kRepeats && lines > 0; ++k) {
         const int row = static_cast<int>((static_cast<long>(lines - 1) * k) / std::max(1, kRepeats - 1));
-        const std::int32_t id = main.lvProgrammi->item(row)->data(Qt::UserRole).toInt();
-        if (ids.empty() || ids.back() != id)
-            ids.push_back(id);
+        const QListWidgetItem *line = main.lvProgrammi->item(row);
+        const std::int32_t id = line->data(Qt::UserRole).toInt();
+        if (chosen.empty() || chosen.back().id != id)
+            chosen.push_back({id, line->text()});
     }
-    for (const std::int32_t id : ids) {
+    // Loaded and saved through the archive's acts, as Modify's wizard loads
+    // and stores: the connection refuses rows read or written outside one.
+    for (const ChosenConfiguration &c : chosen) {
         CCollDatiSetup setup;
-        setup.SetIDProgramma(id);
+        setup.SetIDProgramma(c.id);
         t.restart();
-        setup.LoadDataFromADORS();
+        g_Archive.Act(c, ArchiveAct::Read, [&] { setup.LoadDataFromADORS(); });
         open.push_back(ms(t));
         t.restart();
-        setup.SaveDataInADORS(false);
+        g_Archive.Act(
+            c, ArchiveAct::Write, [&] { setup.SaveDataInADORS(false); }, [&] { g_Archive.TellStored(c.id); });
         save.push_back(ms(t));
     }
     // Deleted from the end so the rows chosen above stay where they were.
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         for (int row = 0; row < main.lvProgrammi->count(); ++row) {
-            if (main.lvProgrammi->item(row)->data(Qt::UserRole).toInt() == *it) {
+            if (main.lvProgrammi->item(row)->data(Qt::UserRole).toInt() == it->id) {
                 main.lvProgrammi->setCurrentRow(row);
                 break;
             }
@@ -191,13 +209,15 @@ int measure(const QString &folder)
         main.mnuDelProgramma->trigger();
         del.push_back(ms(t));
     }
-    if (main.lvProgrammi->count() != lines - static_cast<int>(ids.size()))
+    if (main.lvProgrammi->count() != lines - static_cast<int>(chosen.size())) {
         std::fprintf(stderr, "delete did not remove every line\n");
+        ++failures;
+    }
     std::printf("%d\t%.1f\t%.1f\t%.2f\t%.2f\t%.2f\t%ld\n", lines, trace, window, median(open), median(save),
                 median(del), peakKilobytes());
     std::fflush(stdout);
     main.hide();
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -249,11 +269,16 @@ int main(int argc, char **argv)
             env.insert(QStringLiteral("PELVARO_BENCH_CHILD"), QStringLiteral("1"));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), folder});
-            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            const QByteArray figures = child.waitForFinished(-1) ? child.readAllStandardOutput() : QByteArray();
+            // The window must have listed the whole archive.
+            const bool listed = figures.split('\t').value(0).toInt() == size;
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !listed) {
+                if (!figures.isEmpty() && !listed)
+                    std::fprintf(stderr, "the window listed %s configurations\n", figures.split('\t')[0].constData());
                 std::fprintf(stderr, "the measurement of %d configurations failed\n", size);
                 return 1;
             }
-            std::printf("%s", child.readAllStandardOutput().constData());
+            std::printf("%s", figures.constData());
             std::fprintf(stderr, "(archive of %d built in %.0f ms)\n", size, built);
             std::fflush(stdout);
             QDir(folder).removeRecursively();

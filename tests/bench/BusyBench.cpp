@@ -16,7 +16,10 @@
 // of that box, the seconds from the answer to the last box to the command's
 // end, the seconds until the command gave the window back, and whether the
 // targets (the box within 2.1 s, the end within 0.1 s of the answer) were
-// met; then every box each command showed, in order.
+// met; then every box each command showed, in order. A command offered
+// that showed no such box, or did not end, gives no figure: the program
+// then names it and ends with a non-zero status, as it does when a run
+// fails (the child or the other program ending badly).
 //
 // The commands:
 //   import       File > Import of an exchange file exported before the lock
@@ -311,6 +314,7 @@ public:
     QString Take()
     {
         m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Started = true;
         m_Process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), m_File, m_Before});
         while (!m_Process.canReadLine()) {
             if (!m_Process.waitForReadyRead(30000))
@@ -321,21 +325,28 @@ public:
             throw std::runtime_error("the other program did not take the database");
         return held.value(1);
     }
-    void Release()
+    // Lets go of the database. False when the other program, once started,
+    // did not end well (it could not hold the database, or was killed).
+    bool Release()
     {
-        if (m_Process.state() == QProcess::NotRunning)
-            return;
-        m_Process.write("\n");
-        m_Process.closeWriteChannel();
-        if (!m_Process.waitForFinished(30000))
-            m_Process.kill();
-        m_Process.waitForFinished(-1);
+        if (!m_Started)
+            return true;
+        m_Started = false;
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.write("\n");
+            m_Process.closeWriteChannel();
+            if (!m_Process.waitForFinished(30000))
+                m_Process.kill();
+            m_Process.waitForFinished(-1);
+        }
+        return m_Process.exitStatus() == QProcess::NormalExit && m_Process.exitCode() == 0;
     }
 
 private:
     QString m_File;
     QString m_Before;
     QProcess m_Process;
+    bool m_Started = false;
 };
 
 // ---- what a box says -------------------------------------------------------
@@ -778,7 +789,8 @@ int Measure(const QString &key, const Road &road, const QString &folder)
         std::printf("ended\t%.3f\n", Seconds(sinceCommand));
     }
     window.reset();
-    other.Release();
+    if (!other.Release())
+        throw std::runtime_error("the other program did not hold the database to its end");
     if (readBack) {
         ADOConnection::SetWriteRunner(
             [](std::int32_t id, const std::function<void()> &write) { g_Archive.Write(write, id); });
@@ -1021,6 +1033,19 @@ int main(int argc, char **argv)
             QDir(folder).removeRecursively();
         }
         Print(results);
+        // An offered command without the busy box or its end measured nothing.
+        int unmeasured = 0;
+        for (const Result &r : results) {
+            if (r.offered && (BusyBox(r) == nullptr || !r.ended)) {
+                std::fprintf(stderr, "BusyBench: %s: %s\n", qPrintable(r.run.Key()),
+                             r.ended ? "no box told the database busy" : "the command did not end");
+                ++unmeasured;
+            }
+        }
+        if (unmeasured != 0) {
+            std::fprintf(stderr, "BusyBench: %d of %zu measurements failed\n", unmeasured, results.size());
+            return 1;
+        }
     } catch (const DatabaseError &e) {
         std::fprintf(stderr, "BusyBench: %s\n", qPrintable(e.Description()));
         return 1;

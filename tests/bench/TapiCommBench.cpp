@@ -1,7 +1,11 @@
 // Runs 50 exchanges through CTapiComm against an instrument on a
 // pseudo-terminal and prints wall and CPU time per exchange. An owner that
 // waits without spinning uses a small fraction of a millisecond of CPU per
-// exchange, whatever the wall time.
+// exchange, whatever the wall time. An exchange that fails (an error, or a
+// reply other than the instrument's) fails the measurement: the program
+// ends with a non-zero status.
+//
+//   TapiCommBench [exchanges]          default: 50
 #include "CTapiComm.h"
 #include "PtyPair.h"
 #include "SerialControl.h"
@@ -27,13 +31,19 @@ double cpuSeconds(clockid_t clock)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    constexpr int kExchanges = 50;
+    const QStringList args = app.arguments().mid(1);
+    bool ok = args.size() <= 1;
+    const int exchanges = args.isEmpty() ? 50 : args[0].toInt(&ok);
+    if (!ok || exchanges <= 0) {
+        std::fprintf(stderr, "usage: TapiCommBench [exchanges]\n");
+        return 2;
+    }
     const QByteArray request("\x01\x04\x00\x00\x00\x01\x31\xCA", 8);
     const QByteArray reply("\x01\x04\x02\x00\x2A\x39\x2F", 7);
 
     testpty::PtyPair pair;
     if (!pair.IsOpen()) {
-        std::fprintf(stderr, "no pseudo-terminal\n");
+        std::fprintf(stderr, "TapiCommBench: no pseudo-terminal\n");
         return 1;
     }
     testpty::PtyPeer peer(pair, [&](const QByteArray &) { return testpty::Answer{{reply, 0}}; });
@@ -44,7 +54,7 @@ int main(int argc, char **argv)
     CTapiComm comm;
     comm.Create(&timer, &control, -1);
     if (!comm.OpenRs232(1, 3, 0, 0)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(pair.SlavePath()));
+        std::fprintf(stderr, "TapiCommBench: cannot open %s\n", qPrintable(pair.SlavePath()));
         return 1;
     }
 
@@ -53,7 +63,7 @@ int main(int argc, char **argv)
     const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     wall.start();
-    for (int i = 0; i < kExchanges; ++i) {
+    for (int i = 0; i < exchanges; ++i) {
         comm.SetCommMode(1);
         comm.SetFrameTx(request);
         comm.SetByteToReceive(static_cast<std::int16_t>(reply.size()));
@@ -68,10 +78,14 @@ int main(int argc, char **argv)
     comm.CloseRs232();
     peer.Stop();
 
-    std::printf("exchanges:                     %d (%d failed)\n", kExchanges, failures);
-    std::printf("wall time per exchange:        %.1f ms\n", wallMs / kExchanges);
-    std::printf("CPU per exchange, program:     %.3f ms (%.2f%% of wall)\n", threadMs / kExchanges,
+    std::printf("exchanges:                     %d (%d failed)\n", exchanges, failures);
+    std::printf("wall time per exchange:        %.1f ms\n", wallMs / exchanges);
+    std::printf("CPU per exchange, program:     %.3f ms (%.2f%% of wall)\n", threadMs / exchanges,
                 100.0 * threadMs / wallMs);
-    std::printf("CPU per exchange, with peer:   %.3f ms\n", processMs / kExchanges);
-    return failures == 0 ? 0 : 2;
+    std::printf("CPU per exchange, with peer:   %.3f ms\n", processMs / exchanges);
+    if (failures != 0) {
+        std::fprintf(stderr, "TapiCommBench: %d of %d exchanges failed\n", failures, exchanges);
+        return 1;
+    }
+    return 0;
 }

@@ -9,8 +9,11 @@
 // for every listed configuration ("m_CurrentIDProgramma=<id>") into a fresh
 // file, once through CTraceCode and once through the C loop, alternately;
 // the figures are the medians over the rounds, in nanoseconds per line.
+// A round whose lines did not all reach their files fails the measurement:
+// the line says so and the program ends with a non-zero status.
 //
 //   TraceBench [lines [rounds]]        default: 100000 lines, 7 rounds
+//   TraceBench 1000 1                  a short run that only checks it measures
 #include "CTraceCode.h"
 #include "ProgramFolder.h"
 
@@ -46,7 +49,7 @@ QString lineText(int i)
 // The reference: open for append, fstat, write, close per line. The text is
 // built and encoded per line too, as any caller with a number to trace has
 // to; the C loop does it with snprintf.
-double cLoop(const QByteArray &path, int lines)
+double cLoop(const QByteArray &path, int lines, int &failures)
 {
     QElapsedTimer t;
     t.start();
@@ -55,10 +58,14 @@ double cLoop(const QByteArray &path, int lines)
         const int n = std::snprintf(buffer, sizeof buffer, "m_CurrentIDProgramma=%d\r\n", 100000 + i);
         const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= CTraceCode::kSizeLimit)
-            std::fprintf(stderr, "unexpected size\n");
-        if (fd < 0 || ::write(fd, buffer, static_cast<size_t>(n)) != n)
-            std::fprintf(stderr, "write failed\n");
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= CTraceCode::kSizeLimit) {
+            std::fprintf(stderr, "TraceBench: unexpected size\n");
+            ++failures;
+        }
+        if (fd < 0 || ::write(fd, buffer, static_cast<size_t>(n)) != n) {
+            std::fprintf(stderr, "TraceBench: write failed\n");
+            ++failures;
+        }
         if (fd >= 0)
             ::close(fd);
     }
@@ -104,22 +111,31 @@ int main(int argc, char **argv)
 
     std::vector<double> c;
     std::vector<double> trace;
+    int failures = 0;
     for (int r = 0; r < rounds; ++r) {
         QFile::remove(cPath);
         QFile::remove(tracePath);
         { // the C loop's file exists from the start, as the trace's does
             QFile f(cPath);
-            if (!f.open(QIODevice::WriteOnly))
+            if (!f.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "TraceBench: cannot create %s\n", qPrintable(cPath));
                 return 1;
+            }
         }
-        c.push_back(cLoop(QFile::encodeName(cPath), lines));
+        c.push_back(cLoop(QFile::encodeName(cPath), lines, failures));
         trace.push_back(traceLoop(lines));
-        if (QFileInfo(cPath).size() == 0 || QFileInfo(tracePath).size() < QFileInfo(cPath).size())
-            std::fprintf(stderr, "round %d: a file is short\n", r);
+        if (QFileInfo(cPath).size() == 0 || QFileInfo(tracePath).size() < QFileInfo(cPath).size()) {
+            std::fprintf(stderr, "TraceBench: round %d: a file is short\n", r);
+            ++failures;
+        }
     }
     const double cNs = median(c);
     const double traceNs = median(trace);
     std::printf("lines\tC loop ns/line\ttrace ns/line\ttrace / C\n");
     std::printf("%d\t%.0f\t%.0f\t%.2f\n", lines, cNs, traceNs, traceNs / cNs);
+    if (failures != 0) {
+        std::fprintf(stderr, "TraceBench: the measurement failed\n");
+        return 1;
+    }
     return 0;
 }
