@@ -751,10 +751,12 @@ TEST_F(ArchiveWindow, EveryActionOfTheWindowRunsInsideTheRuleOfActs)
 
         // As the user takes it: its menu opened, or its tool-bar button
         // clicked.
-        auto *button = qobject_cast<QAbstractButton *>(main.tbToolBar->widgetForAction(action));
+        QAbstractButton *button = nullptr;
         for (QObject *holder : action->associatedObjects()) {
             if (auto *menu = qobject_cast<QMenu *>(holder))
                 emit menu->aboutToShow();
+            else if (auto *bar = qobject_cast<QToolBar *>(holder))
+                button = qobject_cast<QAbstractButton *>(bar->widgetForAction(action));
         }
         EXPECT_TRUE(action->isEnabled());
         if (button != nullptr)
