@@ -476,13 +476,8 @@ TEST_P(RetryWaits, TheUsersRetryWaitsOnceMoreForTheOtherProgram)
     } else {
         ScriptNew(script, QStringLiteral("Delta"), [&other] { other.Hold(); });
     }
-    if (send) {
-        emit main.mnuGestioneProgrammi->aboutToShow();
-        main.mnuRxEditTxProgramma->trigger();
-    } else {
-        emit main.mnuGestioneProgrammi->aboutToShow();
-        main.mnuAddProgramma->trigger();
-    }
+    emit main.mnuGestioneProgrammi->aboutToShow();
+    (send ? main.mnuRxEditTxProgramma : main.mnuAddProgramma)->trigger();
 
     EXPECT_EQ(retries, 1) << BoxTexts();
     EXPECT_FALSE(other.Held());
@@ -508,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, RetryWaits, ::testing::ValuesIn(kRetryCases),
 // Transmit over the text interface, the file moved away as the transfer
 // window shows: the load of what it would send fails, and it is told while
 // the line is still closed; nothing reaches the instrument.
-TEST_F(ArchiveWindow, TheTextInterfaceToldALoadFailureBeforeItOpenedTheLine)
+TEST_F(ArchiveWindow, TheTextInterfaceTellsAFailedLoadBeforeItOpensTheLine)
 {
     m_Aux = std::make_unique<testsim::AuxInstrumentSimulator>(m_Pair);
     FMain &main = Open();
