@@ -469,6 +469,59 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
              rs.Update();
          },
          true},
+        // A recordset opened in an act and kept past it: what it does after
+        // the act is checked by itself, not by its opening.
+        {"a row changed through a recordset kept from an act",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             {
+                 const ADOConnection::ActScope act(c);
+                 rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3"));
+             }
+             rs.SetValue(QStringLiteral("m_NomeProgramma"), QStringLiteral("Forno 9"));
+             rs.Update();
+             // Where it is let through, the row is as it was for the cases
+             // after it.
+             rs.SetValue(QStringLiteral("m_NomeProgramma"), QStringLiteral("Forno 1"));
+             rs.Update();
+         },
+         true},
+        {"a row added through a recordset kept from an act",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             {
+                 const ADOConnection::ActScope act(c);
+                 rs.OpenForAdding(QStringLiteral("CModInstr"), c);
+             }
+             rs.AddNew();
+             rs.SetValue(QStringLiteral("IDProgramma"), 9);
+             rs.Update();
+         },
+         true},
+        {"a row deleted through a recordset kept from an act",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             {
+                 const ADOConnection::ActScope act(c);
+                 rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3"));
+             }
+             rs.Delete();
+             rs.AddNew();
+             rs.SetValue(QStringLiteral("IDProgramma"), 3);
+             rs.SetValue(QStringLiteral("m_NomeProgramma"), QStringLiteral("Forno 1"));
+             rs.Update();
+         },
+         true},
+        {"rows read again through a recordset kept from an act",
+         [](ADOConnection &c) {
+             ADORecordset rs;
+             {
+                 const ADOConnection::ActScope act(c);
+                 rs.Open(QStringLiteral("CModInstr"), c);
+             }
+             rs.Requery();
+         },
+         true},
         {"a procedure", [](ADOConnection &c) { c.ExecuteProcedure(QStringLiteral("Rinomina"), {QStringLiteral("X")}); },
          true},
         {"the list's view",
