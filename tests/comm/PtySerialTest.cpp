@@ -2,6 +2,7 @@
 // a small instrument on the other end.
 #include "SerialTestSupport.h"
 #include "CTapiComm.h"
+#include "LineWrites.h"
 #include "PtyPair.h"
 #include "SerialControl.h"
 #include "SerialPorts.h"
@@ -43,9 +44,9 @@ protected:
                          [this](std::int32_t code, const QString &) { statuses.push_back(code); });
     }
 
-    void StartPeer(PtyPeer::Responder responder, speed_t speed = 0)
+    void StartPeer(PtyPeer::Responder responder, speed_t speed = 0, qsizetype requestLength = 0)
     {
-        peer = std::make_unique<PtyPeer>(pair, std::move(responder), speed);
+        peer = std::make_unique<PtyPeer>(pair, std::move(responder), speed, requestLength);
     }
 
     // The owner's calling protocol of one exchange.
@@ -178,17 +179,27 @@ TEST_F(PtyExchange, InstrumentAnswersOnlyAtTheSpeedThatWasSet)
 
 TEST_F(PtyExchange, PacedFrameArrivesWholeAndSpread)
 {
-    StartPeer([](const QByteArray &) { return Answer{{kReply, 0}}; });
+    // The request is its 8 bytes, however long the program is held between
+    // two of them.
+    StartPeer([](const QByteArray &) { return Answer{{kReply, 0}}; }, 0, kRequest.size());
     ASSERT_TRUE(comm.OpenRs232(1, 3, 0, 0));
     std::int16_t chunk = 1, pause = 10;
     comm.SplitWriteCommFrame(chunk, pause);
     EXPECT_EQ(chunk, 1);
     EXPECT_EQ(pause, 10);
 
+    linewrites::Recorder writes(pair.SlavePath());
     ASSERT_EQ(Exchange(kRequest, 7), 0);
     ASSERT_EQ(peer->Requests().size(), 1);
     EXPECT_EQ(peer->Requests().front().bytes, kRequest);
-    EXPECT_GE(peer->Requests().front().spread.count(), 60) << "7 pauses of 10 ms between 8 bytes";
+    // The pacing as the program wrote it: a reader on the far end that is
+    // held back takes several bytes at once and sees them closer together.
+    const std::vector<linewrites::LineWrite> sent = writes.Writes();
+    ASSERT_EQ(sent.size(), std::size_t{8}) << "one write a byte";
+    for (const linewrites::LineWrite &w : sent)
+        EXPECT_EQ(w.bytes, std::size_t{1});
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(sent.back().at - sent.front().at).count(), 60)
+        << "7 pauses of 10 ms between 8 bytes";
 }
 
 TEST_F(PtyExchange, PulledAdapterEndsTheExchangeWithAnErrorAndNoHang)

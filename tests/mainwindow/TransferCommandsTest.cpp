@@ -181,7 +181,7 @@ protected:
         } else if (auto *auxForm = dynamic_cast<FAuxProgSetup *>(&form)) {
             auxForm->TapiComm->SetIdleGap(30);
             auxForm->Engine().SetLine(auxForm->TapiComm, new FastTimer(auxForm), -1);
-            auxForm->Engine().SetTimeOuts(500, 150);
+            auxForm->Engine().SetTimeOuts(serialtest::kAuxReadTimeOutMs, serialtest::kAuxCommandTimeOutMs);
             auxForm->Engine().SetSettleTime(0);
         } else if (auto *view = dynamic_cast<FViewInstrData *>(&form)) {
             view->Rs232Manager = new FastTimer(view);
