@@ -61,6 +61,17 @@ protected:
         return comm.Error();
     }
 
+    // Until at least `count` bytes written towards the program wait unread
+    // in its end of the line; false if they never get there.
+    bool WaitUntilWaiting(int count) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (pair.WaitingForTheProgram() < count && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return pair.WaitingForTheProgram() >= count;
+    }
+
     PtyPair pair;
     ScopedSerialPorts ports{pair.SlavePath()};
     WindowTimer timer;
@@ -125,19 +136,22 @@ TEST_F(PtyExchange, LateAndExtraBytesNeverReachTheNextExchange)
 {
     int n = 0;
     StartPeer([&n](const QByteArray &request) -> Answer {
-        if (++n == 1) // answer, noise right behind it, and a late repeat
-            return {{kReply + "\x55\x66", 0}, {"LATE1", 150}, {"LATE2", 300}};
+        if (++n == 1) // answer and noise right behind it
+            return {{kReply + "\x55\x66", 0}};
         return {{request.left(3) + "\x10\x20\x30\x40", 0}};
     });
     ASSERT_TRUE(comm.OpenRs232(1, 3, 0, 0));
 
     ASSERT_EQ(Exchange(kRequest, 7), 0);
     EXPECT_EQ(comm.FrameRx(), kReply);
-    // LATE1 arrives while the program is idle, LATE2 while it does not even
-    // read: the first is dropped as it comes, the second when the next frame
-    // leaves.
+    // Late repeats of the answer. LATE1 arrives while the program is idle,
+    // LATE2 while it does not even read: the first is dropped as it comes,
+    // the second when the next frame leaves.
+    ASSERT_TRUE(pair.Write("LATE1"));
     runEventsFor(250);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int unread = pair.WaitingForTheProgram();
+    ASSERT_TRUE(pair.Write("LATE2"));
+    ASSERT_TRUE(WaitUntilWaiting(unread + 5)) << "LATE2 waits in the program's end of the line";
 
     ASSERT_EQ(Exchange("\x07\x08\x09", 7), 0);
     EXPECT_EQ(comm.FrameRx(), QByteArray("\x07\x08\x09\x10\x20\x30\x40"));
@@ -149,7 +163,7 @@ TEST_F(PtyExchange, InputWaitingWhenTheFrameLeavesIsDropped)
     ASSERT_TRUE(control.SetPortOpen(true));
     // Bytes the program has not read yet when it sends: still in the driver.
     ASSERT_TRUE(pair.Write("STALE"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitUntilWaiting(5));
     control.SetByteToReceive(7);
     control.SetFrameTx(kRequest);
     control.SendReceive();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace testpty {
@@ -66,6 +67,14 @@ bool PtyPair::Write(const QByteArray &bytes) const
         done += n;
     }
     return done == bytes.size();
+}
+
+int PtyPair::WaitingForTheProgram() const
+{
+    int count = 0;
+    if (m_Slave < 0 || ::ioctl(m_Slave, FIONREAD, &count) != 0)
+        return -1;
+    return count;
 }
 
 void PtyPair::CloseMaster()

@@ -31,6 +31,10 @@ public:
     speed_t LineSpeed() const;
     // Writes bytes towards the program at once.
     bool Write(const QByteArray &bytes) const;
+    // The bytes written towards the program that wait in its end of the
+    // line, unread (-1 when unknown). The kernel moves written bytes there
+    // a little later, in a thread of its own.
+    int WaitingForTheProgram() const;
     // The adapter is pulled: the program's port fails with an I/O error.
     void CloseMaster();
 
