@@ -284,26 +284,6 @@ QString StringText(std::int32_t id)
     return LoadResourceString(id);
 }
 
-// The commands sent are `expected`, each in order. A command may go out
-// again right after itself only as the transport's retry after a time-out it
-// traced (an instrument held back past the time-out answers late); nothing
-// else may repeat, go missing or change order.
-void ExpectSentInOrder(const QStringList &sent, const QStringList &expected, const QStringList &trace)
-{
-    QStringList once;
-    qsizetype repeats = 0;
-    for (const QString &command : sent) {
-        if (!once.isEmpty() && once.last() == command)
-            ++repeats;
-        else
-            once << command;
-    }
-    EXPECT_EQ(colltest::Text(once), colltest::Text(expected));
-    const qsizetype timeOuts = trace.filter(QStringLiteral("Errore di timeout nr.")).size();
-    EXPECT_LE(repeats, timeOuts) << "a command repeated without a time-out before it\n"
-                                 << colltest::Text(sent) << trace.join('\n').toStdString();
-}
-
 std::string BoxTexts(const std::vector<Box> &boxes)
 {
     std::string text;
@@ -332,8 +312,8 @@ TEST_F(AuxTransfer, WritesAConfigurationAndReadsItBackEqual)
         ASSERT_TRUE(Write(id)) << BoxTexts(boxes);
         // Only the lines that carry something go out, between WRITE and END.
         const QStringList sent = simulator.Received().mid(before);
-        ExpectSentInOrder(sent, QStringList{QStringLiteral("WRITE")} + lines + QStringList{QStringLiteral("END")},
-                          trace.Lines());
+        EXPECT_TRUE(testsim::SentInOrder(
+            sent, QStringList{QStringLiteral("WRITE")} + lines + QStringList{QStringLiteral("END")}, trace.Lines()));
         EXPECT_FALSE(sent.contains(kAuxNoSend));
         EXPECT_TRUE(QFile::exists(ProgramFile(CGestioneMemMap::kMemoryUserAuxDump)));
 

@@ -217,4 +217,26 @@ void AuxInstrumentSimulator::run()
     }
 }
 
+::testing::AssertionResult SentInOrder(const QStringList &received, const QStringList &expected,
+                                       const QStringList &trace)
+{
+    QStringList once;
+    qsizetype repeats = 0;
+    for (const QString &command : received) {
+        if (!once.isEmpty() && once.last() == command)
+            ++repeats;
+        else
+            once << command;
+    }
+    const qsizetype timeOuts = trace.filter(QStringLiteral("Errore di timeout nr.")).size();
+    if (once == expected && repeats <= timeOuts)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (once == expected ? "a command repeated without a time-out before it"
+                                                              : "other commands than expected")
+                                         << "\nexpected:\n"
+                                         << expected.join('\n').toStdString() << "\nreceived:\n"
+                                         << received.join('\n').toStdString() << "\ntrace:\n"
+                                         << trace.join('\n').toStdString();
+}
+
 } // namespace testsim

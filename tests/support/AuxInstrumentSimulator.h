@@ -7,6 +7,7 @@
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <functional>
 #include <mutex>
 #include <termios.h>
@@ -101,5 +102,14 @@ private:
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
+
+// Whether the commands an instrument received are `expected`, each in
+// order. A command may come again right after itself only as the transport's
+// retry after a time-out, so there are no more repeats than time-outs in the
+// trace (a simulator held back by a busy machine answers late, and the
+// program rightly asks again); nothing else may repeat, go missing or change
+// order.
+::testing::AssertionResult SentInOrder(const QStringList &received, const QStringList &expected,
+                                       const QStringList &trace);
 
 } // namespace testsim
