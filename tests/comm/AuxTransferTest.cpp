@@ -86,8 +86,8 @@ private:
     QByteArray m_Frame;
 };
 
-constexpr std::int32_t kReadTimeOutMs = 500;
-constexpr std::int32_t kCommandTimeOutMs = 150;
+constexpr std::int32_t kReadTimeOutMs = serialtest::kAuxReadTimeOutMs;
+constexpr std::int32_t kCommandTimeOutMs = serialtest::kAuxCommandTimeOutMs;
 constexpr std::int32_t kStoredId = 5;
 constexpr std::int32_t kInstrumentId = 2;
 
@@ -308,11 +308,12 @@ TEST_F(AuxTransfer, WritesAConfigurationAndReadsItBackEqual)
         ASSERT_FALSE(lines.isEmpty());
         const qsizetype before = simulator.Received().size();
 
+        TraceCapture trace;
         ASSERT_TRUE(Write(id)) << BoxTexts(boxes);
         // Only the lines that carry something go out, between WRITE and END.
         const QStringList sent = simulator.Received().mid(before);
-        EXPECT_EQ(colltest::Text(sent),
-                  colltest::Text(QStringList{QStringLiteral("WRITE")} + lines + QStringList{QStringLiteral("END")}));
+        EXPECT_TRUE(testsim::SentInOrder(
+            sent, QStringList{QStringLiteral("WRITE")} + lines + QStringList{QStringLiteral("END")}, trace.Lines()));
         EXPECT_FALSE(sent.contains(kAuxNoSend));
         EXPECT_TRUE(QFile::exists(ProgramFile(CGestioneMemMap::kMemoryUserAuxDump)));
 
@@ -404,14 +405,15 @@ TEST_F(AuxTransfer, FailuresStopWithTheirMessageAndStoreNothing)
         {"a dump of the right family that lacks lines", CAuxTransferEngine::kActionRead,
          [&] { simulator.SetSetup(dump.mid(0, 4)); },
          GetResourceText(3167, {GetResourceText(3157, {QStringLiteral("inP>int.t=")})}), QStringLiteral("READ"), true},
-        // The dump comes after the Cancel; the exchange itself succeeds.
-        {"Cancel while the dump comes in", CAuxTransferEngine::kActionRead,
-         [&] {
-             simulator.SetSetup(dump);
-             simulator.SetAnswerDelay(300);
-         },
+        // Cancelled once READ has reached the instrument: the dump comes
+        // after the Cancel; the exchange itself succeeds.
+        {"Cancel while the dump comes in", CAuxTransferEngine::kActionRead, [&] { simulator.SetSetup(dump); },
          QString(), QStringLiteral("READ"), false,
-         [](CAuxTransferEngine &engine) { QTimer::singleShot(50, &engine, [&engine] { engine.Cancel(); }); }},
+         [this](CAuxTransferEngine &engine) {
+             simulator.BeforeAnswering(
+                 [](const QString &command, qsizetype) { return command == QLatin1String("READ"); }, &engine,
+                 [&engine] { engine.Cancel(); });
+         }},
     };
 
     CCollDatiSetup stored;
@@ -424,6 +426,7 @@ TEST_F(AuxTransfer, FailuresStopWithTheirMessageAndStoreNothing)
         simulator.RefuseLine(QString());
         simulator.SetLineReply({});
         simulator.SetSetup({});
+        simulator.BeforeAnswering({});
         comm.SetComPort(0);
         QFile::remove(ProgramFile(CGestioneMemMap::kMemoryMapAuxDump));
         c.arrange();
@@ -554,7 +557,6 @@ TEST_F(AuxTransfer, CancelInTheWindowStopsTheWriteSilently)
 {
     Store(Configurations().front(), kStoredId);
     const qsizetype total = LinesOf(kStoredId).size() + 2;
-    simulator.SetAnswerDelay(20);
 
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel button");
@@ -570,21 +572,18 @@ TEST_F(AuxTransfer, CancelInTheWindowStopsTheWriteSilently)
         EXPECT_EQ(window.windowTitle(), StringText(204));
         EXPECT_EQ(window.cmdCancel->text(), StringText(2001));
 
-        // Cancelled once a few lines have gone out.
+        // Cancelled once a few lines have gone out, before the fourth is
+        // answered.
         bool stillOpen = false;
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-            if (simulator.Received().size() - before < 4)
-                return;
-            watch.stop();
-            if (closeBox)
-                window.close();
-            else
-                QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
-            stillOpen = window.isVisible();
-        });
-        watch.start();
+        simulator.BeforeAnswering([before](const QString &, qsizetype received) { return received - before == 4; },
+                                  &window,
+                                  [&] {
+                                      if (closeBox)
+                                          window.close();
+                                      else
+                                          QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                                      stillOpen = window.isVisible();
+                                  });
         window.exec();
 
         EXPECT_TRUE(stillOpen);

@@ -480,7 +480,7 @@ TEST_P(ModbusDetection, FindsSpeedAndAddress)
     EXPECT_EQ(foundBaudIndex, c.baudIndex);
     EXPECT_EQ(network.NetworkAdd(), c.address);
     // The scan gives the time-out and the attempts back as it found them.
-    EXPECT_EQ(comm.TimeOutRx(), 150);
+    EXPECT_EQ(comm.TimeOutRx(), serialtest::kTimeOutRx);
     EXPECT_EQ(comm.MaxErrorTimeOut(), 3);
     const auto requests = sim.Requests();
     ASSERT_GT(requests.size(), c.probes);
@@ -707,7 +707,7 @@ TEST_F(ModbusTransferTest, CancelDuringTheScanEndsSilentlyAndKeepsTheAddressItSt
     EXPECT_EQ(BoxTexts(), Texts({}));
     EXPECT_EQ(network.NetworkAdd(), 253);
     // The scan's own time-out and single attempt were undone.
-    EXPECT_EQ(comm.TimeOutRx(), 150);
+    EXPECT_EQ(comm.TimeOutRx(), serialtest::kTimeOutRx);
     EXPECT_EQ(comm.MaxErrorTimeOut(), 3);
     EXPECT_TRUE(trace.Lines().contains(QStringLiteral("Operazione annullata !!!")));
     EXPECT_TRUE(trace.Lines().contains(QStringLiteral("Cancellata procedura TxRx")));

@@ -2,6 +2,7 @@
 // a small instrument on the other end.
 #include "SerialTestSupport.h"
 #include "CTapiComm.h"
+#include "LineWrites.h"
 #include "PtyPair.h"
 #include "SerialControl.h"
 #include "SerialPorts.h"
@@ -43,9 +44,9 @@ protected:
                          [this](std::int32_t code, const QString &) { statuses.push_back(code); });
     }
 
-    void StartPeer(PtyPeer::Responder responder, speed_t speed = 0)
+    void StartPeer(PtyPeer::Responder responder, speed_t speed = 0, qsizetype requestLength = 0)
     {
-        peer = std::make_unique<PtyPeer>(pair, std::move(responder), speed);
+        peer = std::make_unique<PtyPeer>(pair, std::move(responder), speed, requestLength);
     }
 
     // The owner's calling protocol of one exchange.
@@ -58,6 +59,17 @@ protected:
         comm.StartTxRx();
         WaitForEndOfTxRx(comm);
         return comm.Error();
+    }
+
+    // Until at least `count` bytes written towards the program wait unread
+    // in its end of the line; false if they never get there.
+    bool WaitUntilWaiting(int count) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (pair.WaitingForTheProgram() < count && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return pair.WaitingForTheProgram() >= count;
     }
 
     PtyPair pair;
@@ -124,19 +136,22 @@ TEST_F(PtyExchange, LateAndExtraBytesNeverReachTheNextExchange)
 {
     int n = 0;
     StartPeer([&n](const QByteArray &request) -> Answer {
-        if (++n == 1) // answer, noise right behind it, and a late repeat
-            return {{kReply + "\x55\x66", 0}, {"LATE1", 150}, {"LATE2", 300}};
+        if (++n == 1) // answer and noise right behind it
+            return {{kReply + "\x55\x66", 0}};
         return {{request.left(3) + "\x10\x20\x30\x40", 0}};
     });
     ASSERT_TRUE(comm.OpenRs232(1, 3, 0, 0));
 
     ASSERT_EQ(Exchange(kRequest, 7), 0);
     EXPECT_EQ(comm.FrameRx(), kReply);
-    // LATE1 arrives while the program is idle, LATE2 while it does not even
-    // read: the first is dropped as it comes, the second when the next frame
-    // leaves.
+    // Late repeats of the answer. LATE1 arrives while the program is idle,
+    // LATE2 while it does not even read: the first is dropped as it comes,
+    // the second when the next frame leaves.
+    ASSERT_TRUE(pair.Write("LATE1"));
     runEventsFor(250);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int unread = pair.WaitingForTheProgram();
+    ASSERT_TRUE(pair.Write("LATE2"));
+    ASSERT_TRUE(WaitUntilWaiting(unread + 5)) << "LATE2 waits in the program's end of the line";
 
     ASSERT_EQ(Exchange("\x07\x08\x09", 7), 0);
     EXPECT_EQ(comm.FrameRx(), QByteArray("\x07\x08\x09\x10\x20\x30\x40"));
@@ -148,7 +163,7 @@ TEST_F(PtyExchange, InputWaitingWhenTheFrameLeavesIsDropped)
     ASSERT_TRUE(control.SetPortOpen(true));
     // Bytes the program has not read yet when it sends: still in the driver.
     ASSERT_TRUE(pair.Write("STALE"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitUntilWaiting(5));
     control.SetByteToReceive(7);
     control.SetFrameTx(kRequest);
     control.SendReceive();
@@ -178,17 +193,27 @@ TEST_F(PtyExchange, InstrumentAnswersOnlyAtTheSpeedThatWasSet)
 
 TEST_F(PtyExchange, PacedFrameArrivesWholeAndSpread)
 {
-    StartPeer([](const QByteArray &) { return Answer{{kReply, 0}}; });
+    // The request is its 8 bytes, however long the program is held between
+    // two of them.
+    StartPeer([](const QByteArray &) { return Answer{{kReply, 0}}; }, 0, kRequest.size());
     ASSERT_TRUE(comm.OpenRs232(1, 3, 0, 0));
     std::int16_t chunk = 1, pause = 10;
     comm.SplitWriteCommFrame(chunk, pause);
     EXPECT_EQ(chunk, 1);
     EXPECT_EQ(pause, 10);
 
+    linewrites::Recorder writes(pair.SlavePath());
     ASSERT_EQ(Exchange(kRequest, 7), 0);
     ASSERT_EQ(peer->Requests().size(), 1);
     EXPECT_EQ(peer->Requests().front().bytes, kRequest);
-    EXPECT_GE(peer->Requests().front().spread.count(), 60) << "7 pauses of 10 ms between 8 bytes";
+    // The pacing as the program wrote it: a reader on the far end that is
+    // held back takes several bytes at once and sees them closer together.
+    const std::vector<linewrites::LineWrite> sent = writes.Writes();
+    ASSERT_EQ(sent.size(), std::size_t{8}) << "one write a byte";
+    for (const linewrites::LineWrite &w : sent)
+        EXPECT_EQ(w.bytes, std::size_t{1});
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(sent.back().at - sent.front().at).count(), 60)
+        << "7 pauses of 10 ms between 8 bytes";
 }
 
 TEST_F(PtyExchange, PulledAdapterEndsTheExchangeWithAnErrorAndNoHang)

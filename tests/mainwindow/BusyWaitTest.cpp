@@ -276,11 +276,11 @@ protected:
         transfer->SetFormHook([atTransferForm](QDialog &form) {
             if (auto *serial = dynamic_cast<FSerialProgSetup *>(&form)) {
                 serial->Rs232Manager = new FastTimer(serial);
-                serial->Engine()->SetScanTimeOutRx(40);
+                serial->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
             } else if (auto *aux = dynamic_cast<FAuxProgSetup *>(&form)) {
                 aux->TapiComm->SetIdleGap(30);
                 aux->Engine().SetLine(aux->TapiComm, new FastTimer(aux), -1);
-                aux->Engine().SetTimeOuts(500, 150);
+                aux->Engine().SetTimeOuts(serialtest::kAuxReadTimeOutMs, serialtest::kAuxCommandTimeOutMs);
                 aux->Engine().SetSettleTime(0);
             }
             atTransferForm();

@@ -6,6 +6,7 @@
 #include "ADOConnection.h"
 #include "ChosenOf.h"
 #include "SerialTestSupport.h"
+#include "TraceCapture.h"
 #include "AuxInstrumentSimulator.h"
 #include "AuxLineFunctions.h"
 #include "CAlarm.h"
@@ -181,7 +182,7 @@ protected:
         } else if (auto *auxForm = dynamic_cast<FAuxProgSetup *>(&form)) {
             auxForm->TapiComm->SetIdleGap(30);
             auxForm->Engine().SetLine(auxForm->TapiComm, new FastTimer(auxForm), -1);
-            auxForm->Engine().SetTimeOuts(500, 150);
+            auxForm->Engine().SetTimeOuts(serialtest::kAuxReadTimeOutMs, serialtest::kAuxCommandTimeOutMs);
             auxForm->Engine().SetSettleTime(0);
         } else if (auto *view = dynamic_cast<FViewInstrData *>(&form)) {
             view->Rs232Manager = new FastTimer(view);
@@ -403,15 +404,17 @@ TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSkipsTheNetworkPag
             .Then(Press("FWFinalSetupMessage", "cmdBack"))
             .Then(CommPage(CCommConfig::kInterfaceAux))
             .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+        TraceCapture trace;
         commands.Transmit(ChosenOf(kStoredId));
         EXPECT_EQ(script.PagesShown(), 4);
         EXPECT_EQ(formsShown, 1);
         EXPECT_TRUE(boxes.empty()) << BoxTexts();
         EXPECT_EQ(Stored("CCommConfig", "m_ComPort"), QStringLiteral("0"));
         EXPECT_EQ(Stored("CCommConfig", "m_InterfaceType"), QStringLiteral("0"));
-        EXPECT_EQ(colltest::Text(aux->Received()),
-                  colltest::Text(QStringList{QStringLiteral("WRITE")} + LinesOf(kStoredId) +
-                                 QStringList{QStringLiteral("END")}));
+        EXPECT_TRUE(testsim::SentInOrder(aux->Received(),
+                                         QStringList{QStringLiteral("WRITE")} + LinesOf(kStoredId) +
+                                             QStringList{QStringLiteral("END")},
+                                         trace.Lines()));
     }
 }
 
@@ -598,15 +601,17 @@ TEST_P(TransmitArrival, SendsTheChosenConfigurationOrNothing)
             .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
             .Then(Press("FWFinalSetupMessage", "cmdEnd"));
     }
+    TraceCapture trace;
     commands.Transmit(chosen);
 
     EXPECT_EQ(formsShown, 1);
     if (!renamed) {
         EXPECT_TRUE(boxes.empty()) << BoxTexts();
         if (c.aux)
-            EXPECT_EQ(colltest::Text(aux->Received()),
-                      colltest::Text(QStringList{QStringLiteral("WRITE")} + LinesOf(id) +
-                                     QStringList{QStringLiteral("END")}));
+            EXPECT_TRUE(testsim::SentInOrder(aux->Received(),
+                                             QStringList{QStringLiteral("WRITE")} + LinesOf(id) +
+                                                 QStringList{QStringLiteral("END")},
+                                             trace.Lines()));
         else
             EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(id, 0x56));
         return;
@@ -691,12 +696,14 @@ TEST_F(TransferCommandsTest, TransmitOverTheAuxiliaryInterfaceSendsTheOtherFiles
     struct Unrequire {
         ~Unrequire() { g_Connection.RequireActs(false); }
     } unrequire;
+    TraceCapture trace;
     commands.Transmit(chosen);
 
     EXPECT_EQ(formsShown, 1);
     EXPECT_TRUE(boxes.empty()) << BoxTexts();
-    EXPECT_EQ(colltest::Text(aux->Received()),
-              colltest::Text(QStringList{QStringLiteral("WRITE")} + otherLines + QStringList{QStringLiteral("END")}));
+    EXPECT_TRUE(testsim::SentInOrder(
+        aux->Received(), QStringList{QStringLiteral("WRITE")} + otherLines + QStringList{QStringLiteral("END")},
+        trace.Lines()));
 }
 
 // What comes to the database's path after the edited setup was stored.

@@ -88,6 +88,14 @@ void AuxInstrumentSimulator::RefuseLine(const QString &line)
     m_Refused = line;
 }
 
+void AuxInstrumentSimulator::BeforeAnswering(CommandPredicate when, QObject *context, std::function<void()> action)
+{
+    std::lock_guard lock(m_Mutex);
+    m_StrikeWhen = std::move(when);
+    m_StrikeContext = context;
+    m_StrikeAction = std::move(action);
+}
+
 QStringList AuxInstrumentSimulator::Received() const
 {
     std::lock_guard lock(m_Mutex);
@@ -119,6 +127,30 @@ QList<QByteArray> AuxInstrumentSimulator::answer(const QString &command)
         return {echo + "ER" + kLineEnd};
     replaceOrAppend(m_Pending, command);
     return {echo + (m_LineReply.isEmpty() ? QByteArray("OK") + kLineEnd : m_LineReply)};
+}
+
+bool AuxInstrumentSimulator::strikeOn(const QString &command)
+{
+    std::unique_lock lock(m_Mutex);
+    if (!m_StrikeWhen || !m_StrikeContext || !m_StrikeWhen(command, m_Received.size()))
+        return true;
+    m_StrikeWhen = {};
+    m_StrikeDone = false;
+    QMetaObject::invokeMethod(
+        m_StrikeContext,
+        [this, action = std::move(m_StrikeAction)] {
+            if (action)
+                action();
+            std::lock_guard done(m_Mutex);
+            m_StrikeDone = true;
+            m_StrikeRan.notify_all();
+        },
+        Qt::QueuedConnection);
+    // The answer waits for the action however long its thread takes to get
+    // there; only the end of the simulator stops the wait.
+    while (!m_StrikeDone && !m_Stop)
+        m_StrikeRan.wait_for(lock, std::chrono::milliseconds(20));
+    return !m_Stop;
 }
 
 bool AuxInstrumentSimulator::sleepFor(int ms)
@@ -156,6 +188,8 @@ void AuxInstrumentSimulator::run()
                 std::lock_guard lock(m_Mutex);
                 m_Received << command;
             }
+            if (!strikeOn(command))
+                return;
             // Wrong speed: the instrument hears only noise.
             if (m_Silent || m_Pair.LineSpeed() != m_Speed)
                 continue;
@@ -164,6 +198,13 @@ void AuxInstrumentSimulator::run()
             const QList<QByteArray> pieces = answer(command);
             const int pause = m_DumpPauseMs;
             const int pauses = m_DumpPauseCount;
+            if (pause <= 0) {
+                // One write: a reply without pauses reaches the program
+                // whole, even when this thread is held between two pieces
+                // longer than the program's quiet gap.
+                m_Pair.Write(pieces.join());
+                continue;
+            }
             for (qsizetype i = 0; i < pieces.size(); ++i) {
                 if (i > 0 && pause > 0 && (pauses < 0 || i <= pauses)) {
                     // Bytes written so far reach the program before the pause.
@@ -174,6 +215,28 @@ void AuxInstrumentSimulator::run()
             }
         }
     }
+}
+
+::testing::AssertionResult SentInOrder(const QStringList &received, const QStringList &expected,
+                                       const QStringList &trace)
+{
+    QStringList once;
+    qsizetype repeats = 0;
+    for (const QString &command : received) {
+        if (!once.isEmpty() && once.last() == command)
+            ++repeats;
+        else
+            once << command;
+    }
+    const qsizetype timeOuts = trace.filter(QStringLiteral("Errore di timeout nr.")).size();
+    if (once == expected && repeats <= timeOuts)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (once == expected ? "a command repeated without a time-out before it"
+                                                              : "other commands than expected")
+                                         << "\nexpected:\n"
+                                         << expected.join('\n').toStdString() << "\nreceived:\n"
+                                         << received.join('\n').toStdString() << "\ntrace:\n"
+                                         << trace.join('\n').toStdString();
 }
 
 } // namespace testsim

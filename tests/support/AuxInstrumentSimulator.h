@@ -4,7 +4,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QObject>
 #include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <functional>
 #include <mutex>
 #include <termios.h>
 #include <thread>
@@ -53,6 +57,17 @@ public:
     // CR LF; empty restores that.
     void SetLineReply(const QByteArray &reply);
 
+    // Once, before answering the first command that `when` picks (given the
+    // command and the number of commands received so far, this one
+    // included), the simulator hands `action` to the thread of `context` and
+    // answers only after it has run there. A test strikes at a known point of
+    // a transfer this way (a Cancel once READ has arrived and before its dump
+    // goes out), whatever the load on the machine. `when` runs in the
+    // simulator's thread under its lock: it may not call the simulator.
+    // An empty `when` takes back a strike that has not happened.
+    using CommandPredicate = std::function<bool(const QString &command, qsizetype received)>;
+    void BeforeAnswering(CommandPredicate when, QObject *context = nullptr, std::function<void()> action = {});
+
     // Every command received, in order, without its CR.
     QStringList Received() const;
 
@@ -63,6 +78,8 @@ private:
     // The reply to a command, in the pieces between which a dump pauses.
     QList<QByteArray> answer(const QString &command);
     bool sleepFor(int ms); // false when stopped meanwhile
+    // Runs a strike due on `command`; false when stopped meanwhile.
+    bool strikeOn(const QString &command);
 
     testpty::PtyPair &m_Pair;
     speed_t m_Speed;
@@ -73,6 +90,11 @@ private:
     QString m_Refused;
     QByteArray m_LineReply;
     QStringList m_Received;
+    CommandPredicate m_StrikeWhen;
+    QObject *m_StrikeContext = nullptr;
+    std::function<void()> m_StrikeAction;
+    bool m_StrikeDone = false;
+    std::condition_variable m_StrikeRan;
     std::atomic<bool> m_Silent{false};
     std::atomic<int> m_AnswerDelayMs{0};
     std::atomic<int> m_DumpPauseMs{0};
@@ -80,5 +102,14 @@ private:
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
+
+// Whether the commands an instrument received are `expected`, each in
+// order. A command may come again right after itself only as the transport's
+// retry after a time-out, so there are no more repeats than time-outs in the
+// trace (a simulator held back by a busy machine answers late, and the
+// program rightly asks again); nothing else may repeat, go missing or change
+// order.
+::testing::AssertionResult SentInOrder(const QStringList &received, const QStringList &expected,
+                                       const QStringList &trace);
 
 } // namespace testsim

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace testpty {
@@ -68,6 +69,14 @@ bool PtyPair::Write(const QByteArray &bytes) const
     return done == bytes.size();
 }
 
+int PtyPair::WaitingForTheProgram() const
+{
+    int count = 0;
+    if (m_Slave < 0 || ::ioctl(m_Slave, FIONREAD, &count) != 0)
+        return -1;
+    return count;
+}
+
 void PtyPair::CloseMaster()
 {
     if (m_Master >= 0)
@@ -75,8 +84,9 @@ void PtyPair::CloseMaster()
     m_Master = -1;
 }
 
-PtyPeer::PtyPeer(PtyPair &pair, Responder responder, speed_t requiredSpeed)
-    : m_Pair(pair), m_Responder(std::move(responder)), m_RequiredSpeed(requiredSpeed), m_Thread([this] { run(); })
+PtyPeer::PtyPeer(PtyPair &pair, Responder responder, speed_t requiredSpeed, qsizetype requestLength)
+    : m_Pair(pair), m_Responder(std::move(responder)), m_RequiredSpeed(requiredSpeed), m_RequestLength(requestLength),
+      m_Thread([this] { run(); })
 {
 }
 
@@ -100,11 +110,8 @@ QList<PtyPeer::Request> PtyPeer::Requests() const
 
 void PtyPeer::run()
 {
-    using Clock = std::chrono::steady_clock;
     constexpr int kQuietMs = 20;
     QByteArray request;
-    Clock::time_point first{};
-    Clock::time_point last{};
     while (!m_Stop) {
         pollfd p{m_Pair.MasterFd(), POLLIN, 0};
         const int ready = ::poll(&p, 1, request.isEmpty() ? 50 : kQuietMs);
@@ -112,11 +119,9 @@ void PtyPeer::run()
             char buf[512];
             const ssize_t n = ::read(m_Pair.MasterFd(), buf, sizeof buf);
             if (n > 0) {
-                if (request.isEmpty())
-                    first = Clock::now();
-                last = Clock::now();
                 request.append(buf, n);
-                continue;
+                if (m_RequestLength == 0 || request.size() < m_RequestLength)
+                    continue;
             }
         }
         if (ready > 0 && !(p.revents & POLLIN)) {
@@ -124,14 +129,14 @@ void PtyPeer::run()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        if (request.isEmpty())
+        if (request.isEmpty() || request.size() < m_RequestLength)
             continue;
+        const QByteArray received = m_RequestLength > 0 ? request.left(m_RequestLength) : request;
+        request.remove(0, received.size());
         {
             std::lock_guard lock(m_Mutex);
-            m_Requests.append({request, std::chrono::duration_cast<std::chrono::milliseconds>(last - first)});
+            m_Requests.append({received});
         }
-        const QByteArray received = request;
-        request.clear();
         if (m_RequiredSpeed != 0 && m_Pair.LineSpeed() != m_RequiredSpeed)
             continue; // wrong speed: the instrument hears only noise
         for (const Piece &piece : m_Responder(received)) {

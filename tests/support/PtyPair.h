@@ -31,6 +31,10 @@ public:
     speed_t LineSpeed() const;
     // Writes bytes towards the program at once.
     bool Write(const QByteArray &bytes) const;
+    // The bytes written towards the program that wait in its end of the
+    // line, unread (-1 when unknown). The kernel moves written bytes there
+    // a little later, in a thread of its own.
+    int WaitingForTheProgram() const;
     // The adapter is pulled: the program's port fails with an I/O error.
     void CloseMaster();
 
@@ -49,19 +53,21 @@ struct Piece {
 using Answer = std::vector<Piece>;
 
 // An instrument on the master side of a pair, in a thread of its own. A
-// request is the bytes that arrive up to a quiet gap of 20 ms; the responder
-// gives the answer. With a required speed the peer answers only while the
-// program's end of the line is set to that speed, as an instrument does.
+// request is the bytes that arrive up to a quiet gap of 20 ms, or, with a
+// request length, that many bytes however long the program pauses between
+// them (a paced frame from a program held back by a busy machine); the
+// responder gives the answer. With a required speed the peer answers only
+// while the program's end of the line is set to that speed, as an
+// instrument does.
 class PtyPeer {
 public:
     using Responder = std::function<Answer(const QByteArray &request)>;
 
     struct Request {
         QByteArray bytes;
-        std::chrono::milliseconds spread{0}; // first to last byte
     };
 
-    PtyPeer(PtyPair &pair, Responder responder, speed_t requiredSpeed = 0);
+    PtyPeer(PtyPair &pair, Responder responder, speed_t requiredSpeed = 0, qsizetype requestLength = 0);
     ~PtyPeer();
     PtyPeer(const PtyPeer &) = delete;
     PtyPeer &operator=(const PtyPeer &) = delete;
@@ -75,6 +81,7 @@ private:
     PtyPair &m_Pair;
     Responder m_Responder;
     speed_t m_RequiredSpeed;
+    qsizetype m_RequestLength;
     std::atomic<bool> m_Stop{false};
     mutable std::mutex m_Mutex;
     QList<Request> m_Requests;

@@ -20,8 +20,19 @@ namespace serialtest {
 
 // The address-probe time-out the engines get in tests instead of 500 ms. The
 // simulator's thread must answer within it, so it is kept well above what a
-// loaded machine (a parallel or sanitizer run) can delay a thread by.
-inline constexpr std::int32_t kScanTimeOutRx = 150;
+// busy machine (other programs on every processor, a disk kept busy, a
+// parallel or sanitizer run) can hold a thread back by: a second. Only a
+// probe nobody answers (a wrong speed or address) waits it out.
+inline constexpr std::int32_t kScanTimeOutRx = 1000;
+
+// The receive time-out of every other exchange on a simulated line, with the
+// same margin, instead of 3 s.
+inline constexpr std::int32_t kTimeOutRx = 1000;
+
+// The auxiliary engine's time-outs in tests instead of 7 s for the dump and
+// 3 s for a command, with the same margin.
+inline constexpr std::int32_t kAuxReadTimeOutMs = 3000;
+inline constexpr std::int32_t kAuxCommandTimeOutMs = 1000;
 
 // Port numbers name the devices listed here (";"-separated) while the object
 // lives; the environment variable comes back as it was.
@@ -69,13 +80,13 @@ void ShowWarnings(Engine &engine)
 // The line the Modbus engines (ModbusTransfer, CLiveView) talk over in a
 // test: a pseudo-terminal named as port 0, simulated instruments on its far
 // end and the transport on its near end, which gives up on an exchange after
-// 3 x 150 ms instead of 3 x 3 s. A fixture takes it as a second base and
+// 3 x kTimeOutRx instead of 3 x 3 s. A fixture takes it as a second base and
 // checks pair.IsOpen() in its SetUp.
 struct SimulatedLine {
     SimulatedLine()
     {
         comm.Create(&timer, &control, -1);
-        comm.SetTimeOutRx(150);
+        comm.SetTimeOutRx(kTimeOutRx);
         commConfig.SetComPort(0);
     }
 
