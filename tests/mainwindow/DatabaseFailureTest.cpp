@@ -71,6 +71,7 @@ const Modules kAuxModules{1, 0, 0, 0, 0};
 enum class Failure {
     Locked,        // another program holds the database (an exclusive lock)
     LockedAtStart, // the same, already when the main window opens
+    ChangedLocked, // another program committed a change (a counter row), then held the database
     DiskFull,      // no page left for a new row
     ReadOnly,      // the database cannot be written
     Deleted,       // another instance deleted the selected configuration
@@ -104,20 +105,25 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 
 const FailureCase kCases[] = {
     {"delete, locked", Road::Delete, Failure::Locked},
+    {"delete, changed and locked", Road::Delete, Failure::ChangedLocked},
     {"delete, read-only", Road::Delete, Failure::ReadOnly},
     {"export, locked", Road::Export, Failure::Locked},
+    {"export, changed and locked", Road::Export, Failure::ChangedLocked},
     {"export, deleted", Road::Export, Failure::Deleted},
     {"export, a bad value", Road::Export, Failure::BadValue},
     {"export, a row missing", Road::Export, Failure::RowMissing},
     {"import, locked", Road::Import, Failure::Locked},
+    {"import, changed and locked", Road::Import, Failure::ChangedLocked},
     {"import, locked at the start", Road::Import, Failure::LockedAtStart},
     {"import, disk full", Road::Import, Failure::DiskFull},
     {"import, read-only", Road::Import, Failure::ReadOnly},
     {"print, locked", Road::Print, Failure::Locked},
+    {"print, changed and locked", Road::Print, Failure::ChangedLocked},
     {"print, deleted", Road::Print, Failure::Deleted},
     {"print, a bad value", Road::Print, Failure::BadValue},
     {"print, a row missing", Road::Print, Failure::RowMissing},
     {"modify, locked", Road::Modify, Failure::Locked},
+    {"modify, changed and locked", Road::Modify, Failure::ChangedLocked},
     {"modify, deleted", Road::Modify, Failure::Deleted},
     {"modify, a bad value", Road::Modify, Failure::BadValue},
     {"modify, a row missing", Road::Modify, Failure::RowMissing},
@@ -125,6 +131,7 @@ const FailureCase kCases[] = {
     {"new, read-only", Road::New, Failure::ReadOnly},
     {"new, locked at the start", Road::New, Failure::LockedAtStart},
     {"transmit over Modbus, locked", Road::TransmitModbus, Failure::Locked},
+    {"transmit over Modbus, changed and locked", Road::TransmitModbus, Failure::ChangedLocked},
     {"transmit over Modbus, deleted", Road::TransmitModbus, Failure::Deleted},
     {"transmit over the auxiliary interface, deleted", Road::TransmitAux, Failure::Deleted},
     {"read back over Modbus, locked", Road::ReadBackModbus, Failure::Locked},
@@ -139,7 +146,8 @@ QString KindText(Failure failure)
     const QString file = QDir::toNativeSeparators(ProgramFile(QString::fromLatin1(kDatabaseFileName)));
     switch (failure) {
     case Failure::Locked:
-    case Failure::LockedAtStart: return GetResourceText(1060, {file});
+    case Failure::LockedAtStart:
+    case Failure::ChangedLocked: return GetResourceText(1060, {file});
     case Failure::DiskFull: return GetResourceText(1061, {file});
     case Failure::ReadOnly: return GetResourceText(1062, {file});
     // The configuration the command was chosen for, by its listed name.
@@ -311,6 +319,11 @@ protected:
         switch (failure) {
         case Failure::Locked: Lock(); break;
         case Failure::LockedAtStart: break;
+        case Failure::ChangedLocked:
+            // Not noted as the program's own: the change is another program's.
+            ASSERT_TRUE(QSqlQuery(m_Other).exec(QStringLiteral("INSERT INTO CounterProgrammi DEFAULT VALUES")));
+            Lock();
+            break;
         case Failure::DiskFull: FillTheDisk(); break;
         case Failure::ReadOnly: Program(QStringLiteral("PRAGMA query_only = 1")); break;
         case Failure::Deleted:
@@ -549,6 +562,27 @@ TEST_F(DatabaseFailures, AWriteRefusedReadOnlyIsTriedAgainOnANewOpeningByTheNext
     m_Main->mnuDelProgramma->trigger();
     EXPECT_EQ(m_Boxes.size(), 2u);
     EXPECT_EQ(Lines().join(QLatin1Char('|')).toStdString(), "Forno 1");
+}
+
+// A command's box made of the failure's text and what the command did not
+// do (FMain::TellFailure): a change that went into a file that left the
+// path is done, and its box says only where it went.
+TEST(ToldFailure, AChangeMadeInAFileThatLeftThePathIsNotToldAsNotDone)
+{
+    const auto notExported = [](const QString &kind) { return WithOutcome(kind, LoadResourceString(1070)); };
+    const DatabaseError moved(QString(), DatabaseFailure::MovedAway);
+    const DatabaseError done[] = {
+        DatabaseError(QString(), DatabaseFailure::Replaced),
+        moved.AtPlace(QStringLiteral("/elsewhere/IvrOxaProgram.cfg")),
+        moved.AtPlace(QString()),
+        moved,
+    };
+    for (const DatabaseError &e : done) {
+        SCOPED_TRACE(DatabaseErrorText(e).toStdString());
+        EXPECT_EQ(DatabaseErrorTextAs(e, notExported), DatabaseErrorText(e));
+    }
+    const DatabaseError busy(QString(), DatabaseFailure::Busy);
+    EXPECT_EQ(DatabaseErrorTextAs(busy, notExported), notExported(DatabaseErrorText(busy)));
 }
 
 } // namespace
