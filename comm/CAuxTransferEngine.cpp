@@ -258,7 +258,12 @@ bool CAuxTransferEngine::LoadConfigurationAux()
         } catch (const DatabaseError &e) {
             // A failure that may pass is loaded again when the user chooses
             // Retry, where it is offered.
-            if (e.MayPass() && m_DatabaseRetry && m_DatabaseRetry(e)) {
+            if (e.MayPass() && m_DatabaseRetry) {
+                if (!m_DatabaseRetry(e)) {
+                    // Cancel: the owner's box told the failure and that
+                    // nothing is sent.
+                    return false;
+                }
                 g_Trace.BugMessage(QStringLiteral("Nuovo tentativo di caricamento della configurazione"));
                 m_pModInstr = nullptr;
                 m_OwnModInstr.reset();

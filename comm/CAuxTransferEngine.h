@@ -77,8 +77,10 @@ public:
     std::int32_t IDProgramma() const { return m_IDProgramma; }
     void SetIDProgramma(std::int32_t id) { m_IDProgramma = id; }
     // A failure of the database at the load of a write, of a kind that may
-    // pass: the owner asks the user and answers true to load again (Retry).
-    // Without one the failure is told (Warning) and the transfer ends.
+    // pass: the owner asks the user and answers true to load again (Retry),
+    // false when the user chose Cancel (its box told the failure: the
+    // transfer ends with nothing more told). Without one the failure is
+    // told (Warning) and the transfer ends.
     using DatabaseRetry = std::function<bool(const DatabaseError &error)>;
     void SetDatabaseRetry(DatabaseRetry retry) { m_DatabaseRetry = std::move(retry); }
     // True unless the port did not open, a step failed or the user cancelled.

@@ -585,9 +585,14 @@ bool ModbusTransfer::CanBeWritten()
             return true;
         if (!database)
             return false;
-        if (database->MayPass() && m_DatabaseRetry && m_DatabaseRetry(*database)) {
-            trace(QStringLiteral("Nuovo tentativo di caricamento della configurazione"));
-            continue;
+        if (database->MayPass() && m_DatabaseRetry) {
+            if (m_DatabaseRetry(*database)) {
+                trace(QStringLiteral("Nuovo tentativo di caricamento della configurazione"));
+                continue;
+            }
+            // Cancel: the owner's box told the failure and that nothing is
+            // sent.
+            return false;
         }
         showDatabaseFailure(*database, kTextNothingTransferred);
         return false;

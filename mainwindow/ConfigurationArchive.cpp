@@ -380,7 +380,7 @@ void ConfigurationArchive::CommittedAway()
     if (m_View)
         m_View->ArchiveClosed();
     throw DatabaseError(QStringLiteral("The database file was moved away during a write"), DatabaseFailure::MovedAway)
-        .AtPlace(place.value_or(QString()));
+        .AtPlace(place);
 }
 
 void ConfigurationArchive::WithLoadsOf(const ChosenConfiguration &chosen, const std::function<void()> &run)

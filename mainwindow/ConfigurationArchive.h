@@ -146,9 +146,9 @@ public:
     // told by what became of it, its work being done there: Replaced when
     // another file was renamed over the path (the view then told what the
     // file at the path holds), MovedAway when nothing is at the path (its
-    // Place the file's place now, empty when deleted; the view told the
-    // write and then that the archive is closed, to be opened again by the
-    // next command). The act's own DatabaseError leaves nothing of it
+    // Place the file's place now, empty when deleted, nothing when it cannot
+    // be told; the view told the write and then that the archive is closed,
+    // to be opened again by the next command). The act's own DatabaseError leaves nothing of it
     // stored. The act runs inside the connection's ActScope: configurations'
     // rows are read and written nowhere else.
     void Act(const ChosenConfiguration &chosen, ArchiveAct kind, const std::function<void()> &act,

@@ -367,12 +367,24 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                         if (mode == kModeNew) {
                             // The rows go in under a counter row of the
                             // file they are stored in.
-                            g_Archive.Write(
-                                [&] {
-                                    stored = g_Archive.OwnNewID(idProgramma);
-                                    wizard.SaveDataInADORS(NewRowCriterion(stored));
-                                },
-                                -1, tell);
+                            try {
+                                g_Archive.Write(
+                                    [&] {
+                                        stored = g_Archive.OwnNewID(idProgramma);
+                                        wizard.SaveDataInADORS(NewRowCriterion(stored));
+                                    },
+                                    -1, tell);
+                            } catch (const DatabaseError &e) {
+                                // Stored in the file another file replaced:
+                                // the one now at the path may hold the drawn
+                                // id's counter row without rows under it. It
+                                // goes, as a New given up gives it back (one
+                                // the database does not let go now goes with
+                                // a later write); the New itself is done.
+                                if (e.Kind() == DatabaseFailure::Replaced)
+                                    g_Archive.GiveBackNewID(idProgramma);
+                                throw;
+                            }
                         } else if (mode == kModeModify) {
                             // Only into the configuration the user chose,
                             // in the file at the path.
@@ -383,7 +395,8 @@ bool ConfigurationWizard::RunWizard(Run &run, std::int32_t mode, std::int32_t id
                             g_Archive.Write([&] { wizard.SaveDataInADORS(plan->savedRows); }, kInstrumentIDProgramma);
                         }
                     },
-                    QStringLiteral("salvataggio della configurazione"), outcome))
+                    QStringLiteral("salvataggio della configurazione"), outcome,
+                    mode == kModeInstrument ? RetryOf::SaveAndSend : RetryOf::Save))
         return false;
 
     if (mode == kModeInstrument && MsgBox(GetResourceText(kAskArchive), MsgBoxStyle::YesNo | MsgBoxStyle::Question,
@@ -423,7 +436,7 @@ void ConfigurationWizard::ArchiveInstrumentSetup()
 }
 
 bool ConfigurationWizard::StoreOfferingRetry(const std::function<void()> &store, const QString &what,
-                                             const QString &outcome)
+                                             const QString &outcome, RetryOf retry)
 {
     for (;;) {
         try {
@@ -451,7 +464,7 @@ bool ConfigurationWizard::StoreOfferingRetry(const std::function<void()> &store,
             // The store is one transaction: nothing of it is in the database,
             // and the objects still hold what it was to store.
             g_Trace.BugMessage(QStringLiteral("EditNewProgramma: ") + what + QStringLiteral(": ") + e.Description());
-            const QString text = DatabaseRetryText(e, outcome);
+            const QString text = DatabaseRetryText(e, outcome, retry);
             if (MsgBox(text, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel, QString(), m_Owner) !=
                 MsgBoxResult::Retry)
                 return false;

@@ -2,6 +2,7 @@
 #include "CCollDatiSetup.h"
 #include "CWizardTabs.h"
 #include "ConfigurationArchive.h"
+#include "DatabaseErrorText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -134,9 +135,11 @@ private:
     static ChosenConfiguration ChosenOf(std::int32_t mode, std::int32_t idProgramma, const QString &listName);
     void ArchiveInstrumentSetup();
     // Runs store (one transaction); on a failure that may pass
-    // (DatabaseError::MayPass), the box with Retry and Cancel, store again on Retry. True once it stored;
+    // (DatabaseError::MayPass), the box with Retry and Cancel (retry: what
+    // Retry goes on to do), store again on Retry. True once it stored;
     // false after Cancel or any other failure (told with outcome).
-    bool StoreOfferingRetry(const std::function<void()> &store, const QString &what, const QString &outcome);
+    bool StoreOfferingRetry(const std::function<void()> &store, const QString &what, const QString &outcome,
+                            RetryOf retry = RetryOf::Save);
     void ShowCurrentError(const QString &what, const QString &outcome = QString());
 
     QPointer<QWidget> m_Owner;

@@ -823,8 +823,9 @@ ChosenConfiguration FMain::Chosen() const
 
 void FMain::TellFailure(const DatabaseError &e, const std::function<QString(const QString &)> &told)
 {
-    MsgBox(told ? told(DatabaseErrorText(e)) : DatabaseErrorText(e), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
-           QString(), this);
+    // A write committed into a file that left the path is done: told where
+    // it went, with nothing of what the command did not do.
+    MsgBox(DatabaseErrorTextAs(e, told), MsgBoxStyle::Critical | MsgBoxStyle::OKOnly, QString(), this);
 }
 
 bool FMain::BringArchiveUp(bool writes, const std::function<QString(const QString &)> &told)

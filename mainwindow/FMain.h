@@ -266,7 +266,8 @@ private:
     bool StillHeld(const ChosenConfiguration &chosen, bool writes = false,
                    const std::function<QString(const QString &)> &told = {});
     // A failure of the archive told to the user (told: the box's text made
-    // of the failure's, what the command did not do added).
+    // of the failure's, what the command did not do added; not to a change
+    // committed into a file that left the path, which is done).
     void TellFailure(const DatabaseError &e, const std::function<QString(const QString &)> &told = {});
     // The configuration wizard of New and Modify (or the tests' stand-in):
     // true when the configuration was stored. Its line is listed (once,

@@ -108,7 +108,8 @@ public:
     static QString QtFileFilter(const QString &filter);
 
     // Asked at a failure of the database that may pass where the command
-    // offers Retry: true to try again (the box's owner, the failure).
+    // offers Retry: true to try again, false at Cancel, which ends the
+    // command with nothing more told (the box's owner, the failure).
     using DatabaseRetry = std::function<bool(QWidget *owner, const DatabaseError &e)>;
 
 private:

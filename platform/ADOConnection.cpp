@@ -386,11 +386,20 @@ std::optional<QString> ADOConnection::OpenedFilePlace() const
             continue;
         if (st.st_nlink == 0)
             return QString();
+        // The kernel names the file by the name it was opened under, moved
+        // with renames; a name unlinked after another link was made (a move
+        // by a hard link, as backup and sync tools do) is shown as the old
+        // path marked deleted, where nothing or another file is. Only a
+        // name that leads to this very file is its place.
         char target[PATH_MAX + 1];
         const ssize_t length = ::readlink(link.constData(), target, PATH_MAX);
         if (length <= 0)
             return std::nullopt;
-        return QFile::decodeName(QByteArray(target, static_cast<int>(length)));
+        const QByteArray place(target, static_cast<int>(length));
+        struct stat there {};
+        if (::stat(place.constData(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino)
+            return std::nullopt;
+        return QFile::decodeName(place);
     }
     return std::nullopt;
 }

@@ -94,7 +94,9 @@ public:
     // Where the file this connection has open is now, found through the
     // process's open files: its path (the same as DataSource while it is
     // at its path), an empty text when it has been deleted, nothing when
-    // it cannot be told (closed, or the system does not say).
+    // it cannot be told (closed, the system does not say, or the name the
+    // system keeps no longer leads to the file: it was linked elsewhere and
+    // its name unlinked).
     std::optional<QString> OpenedFilePlace() const;
     // A write was refused so, or a read or a write failed on a disk that did
     // not take or give the data, since the opening (SQLite keeps the error

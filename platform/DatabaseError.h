@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 class QSqlError;
@@ -49,8 +50,9 @@ enum class DatabaseFailure {
     Replaced,
     // The file was moved away or deleted while a command's change was being
     // made, and nothing is at the path: the change went into that file.
-    // Place() says where it is now (empty: deleted). Nothing is left to try
-    // again; the file put back serves the next command.
+    // Place() says where it is now (empty: deleted; nothing: a place the
+    // program cannot tell). Nothing is left to try again; the file put back
+    // serves the next command.
     MovedAway,
     // The file does not exist and its folder cannot be written, so the
     // program cannot make its database there: a read-only failure of the
@@ -115,9 +117,10 @@ public:
     {
         return m_Kind == DatabaseFailure::Replaced || m_Kind == DatabaseFailure::MovedAway;
     }
-    // Of MovedAway: where the file is now (empty when it was deleted).
-    const QString &Place() const { return m_Place; }
-    DatabaseError AtPlace(const QString &place) const
+    // Of MovedAway: where the file is now (empty when it was deleted,
+    // nothing when the place cannot be told).
+    const std::optional<QString> &Place() const { return m_Place; }
+    DatabaseError AtPlace(const std::optional<QString> &place) const
     {
         DatabaseError e = *this;
         e.m_Place = place;
@@ -163,5 +166,5 @@ private:
     std::int32_t m_IDProgramma = -1;
     QString m_ConfigurationName;
     QString m_FieldCaption;
-    QString m_Place;
+    std::optional<QString> m_Place;
 };

@@ -15,6 +15,17 @@ constexpr std::int32_t kInstrumentSetupId = 2;
 // What Retry does, the end of each Retry form.
 constexpr std::int32_t kTextRetrySave = 1106;
 constexpr std::int32_t kTextRetrySend = 1107;
+constexpr std::int32_t kTextRetrySaveAndSend = 1109;
+
+std::int32_t retryEndOf(RetryOf retry)
+{
+    switch (retry) {
+    case RetryOf::Save: return kTextRetrySave;
+    case RetryOf::Send: return kTextRetrySend;
+    case RetryOf::SaveAndSend: return kTextRetrySaveAndSend;
+    }
+    return kTextRetrySave;
+}
 
 std::int32_t textOf(DatabaseFailure kind)
 {
@@ -85,11 +96,14 @@ QString DatabaseErrorText(const DatabaseError &error)
                                  : GetResourceText(kTextStoredValueUnusable, {error.FieldCaption()});
         return GetResourceText(kTextConfigurationUnusable, {error.ConfigurationName(), what});
     }
-    // Where the work went: the file moved away, by its place now.
-    if (error.Kind() == DatabaseFailure::MovedAway && error.Place().isEmpty())
+    // Where the work went: the file moved away, by its place now; deleted
+    // only when it is known to be, and no place named that is not known.
+    if (error.Kind() == DatabaseFailure::MovedAway && !error.Place())
+        return GetResourceText(kTextDatabaseGoneAway, {databaseFile()});
+    if (error.Kind() == DatabaseFailure::MovedAway && error.Place()->isEmpty())
         return GetResourceText(kTextDatabaseDeletedAway, {databaseFile()});
     if (error.Kind() == DatabaseFailure::MovedAway)
-        return GetResourceText(kTextDatabaseMovedAway, {databaseFile(), QDir::toNativeSeparators(error.Place())});
+        return GetResourceText(kTextDatabaseMovedAway, {databaseFile(), QDir::toNativeSeparators(*error.Place())});
     return GetResourceText(textOf(error.Kind()), {databaseFile()});
 }
 
@@ -98,6 +112,13 @@ QString DatabaseErrorText(const DatabaseError &error, const QString &outcome)
     if (error.CommittedElsewhere())
         return DatabaseErrorText(error);
     return WithOutcome(DatabaseErrorText(error), outcome);
+}
+
+QString DatabaseErrorTextAs(const DatabaseError &error, const std::function<QString(const QString &)> &told)
+{
+    if (!told || error.CommittedElsewhere())
+        return DatabaseErrorText(error);
+    return told(DatabaseErrorText(error));
 }
 
 QString DatabaseRetryText(const DatabaseError &error, const QString &outcome)
@@ -111,7 +132,7 @@ QString DatabaseRetryText(const DatabaseError &error, const QString &outcome, Re
     if (id == 0)
         return DatabaseErrorText(error, outcome);
     return GetResourceText(id, {databaseFile(), outcome.isEmpty() ? QString() : outcome + QStringLiteral("\n\r"),
-                                LoadResourceString(retry == RetryOf::Save ? kTextRetrySave : kTextRetrySend)});
+                                LoadResourceString(retryEndOf(retry))});
 }
 
 QString WithOutcome(const QString &text, const QString &outcome)

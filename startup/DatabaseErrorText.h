@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class DatabaseError;
 
@@ -18,9 +19,11 @@ inline constexpr std::int32_t kTextInstrumentSetupNotInArchive = 1101;
 // A command's change that went into a file another file replaced during it.
 inline constexpr std::int32_t kTextDatabaseReplaced = 1103;
 // A command's change that went into a file moved away during it, nothing in
-// its place ("|2" where it is now), or deleted during it.
+// its place ("|2" where it is now), deleted during it, or moved to a place
+// the program cannot tell.
 inline constexpr std::int32_t kTextDatabaseMovedAway = 1104;
 inline constexpr std::int32_t kTextDatabaseDeletedAway = 1105;
+inline constexpr std::int32_t kTextDatabaseGoneAway = 1108;
 inline constexpr std::int32_t kTextDatabaseDamaged = 1064;
 inline constexpr std::int32_t kTextDatabaseOther = 1065;
 inline constexpr std::int32_t kTextDatabaseNotRead = 1069;
@@ -46,14 +49,19 @@ inline constexpr std::int32_t kTextNothingTransferred = 1073;
 // change that was made, in the file moved away: it did not fail to happen).
 QString DatabaseErrorText(const DatabaseError &error);
 QString DatabaseErrorText(const DatabaseError &error, const QString &outcome);
+// The same made into a road's own text by told (what the command did not do
+// added, or the road's sentence around it); a change that went into a file
+// that left the path is done, and is told as it is, without told.
+QString DatabaseErrorTextAs(const DatabaseError &error, const std::function<QString(const QString &)> &told);
 // The same failure where the command offers Retry (a save the user stopped,
 // of a kind that may pass): what is wrong, the outcome, then what to do
 // before choosing Retry, in place of trying the command again. A kind that
 // does not pass is told as DatabaseErrorText(error, outcome).
 QString DatabaseRetryText(const DatabaseError &error, const QString &outcome);
 // What Retry does there: the save made again (a store the user stopped),
-// or the modified setup sent (the write back to the instrument).
-enum class RetryOf { Save, Send };
+// the modified setup sent (the write back to the instrument), or both (the
+// save of the setup read from an instrument, which the send follows).
+enum class RetryOf { Save, Send, SaveAndSend };
 QString DatabaseRetryText(const DatabaseError &error, const QString &outcome, RetryOf retry);
 // A text and what the command left undone, on two lines (outcome empty: the
 // text alone).

@@ -2088,11 +2088,9 @@ protected:
         bool notCreated = false;
         for (const MsgBoxRequest &box : m_Boxes)
             notCreated = notCreated || box.text == LoadResourceString(ConfigurationWizard::kTextNotCreated);
-        // A New whose store went into a file that left the path counts as
-        // done and gives nothing back: its drawn row stays where the file
-        // at the path has it.
-        const bool drawnKept = m_Step.command == Command::New && Struck() && StruckLanding() == Landing::OldFile;
-        if (!notCreated && !fresh.empty() && !(drawnKept && fresh.size() == 1))
+        // A New whose store went into a file another file replaced counts
+        // as done, and its drawn row goes from the file at the path as well.
+        if (!notCreated && !fresh.empty())
             out << "counter rows " << Text(fresh) << " no configuration uses, with no New told not created; ";
         if (fresh.size() > 1)
             out << "counter rows " << Text(fresh) << " of one New not created; ";

@@ -49,9 +49,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -69,13 +71,15 @@ const Modules kModbusModules{1, 0, 2, 2, 0};
 const Modules kAuxModules{1, 0, 0, 0, 0};
 
 enum class Failure {
-    Locked,        // another program holds the database (an exclusive lock)
-    LockedAtStart, // the same, already when the main window opens
-    DiskFull,      // no page left for a new row
-    ReadOnly,      // the database cannot be written
-    Deleted,       // another instance deleted the selected configuration
-    BadValue,      // the selected configuration holds a value its field cannot hold
-    RowMissing,    // the selected configuration lacks the row of one of its tables
+    Locked,                    // another program holds the database (an exclusive lock)
+    LockedAtStart,             // the same, already when the main window opens
+    ChangedLocked,             // another program committed a change, then held the database
+    ChangedLockedAtTheChooser, // the same while the command's file chooser is up
+    DiskFull,                  // no page left for a new row
+    ReadOnly,                  // the database cannot be written
+    Deleted,                   // another instance deleted the selected configuration
+    BadValue,                  // the selected configuration holds a value its field cannot hold
+    RowMissing,                // the selected configuration lacks the row of one of its tables
 };
 
 enum class Road {
@@ -104,20 +108,28 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 
 const FailureCase kCases[] = {
     {"delete, locked", Road::Delete, Failure::Locked},
+    {"delete, changed and locked", Road::Delete, Failure::ChangedLocked},
     {"delete, read-only", Road::Delete, Failure::ReadOnly},
     {"export, locked", Road::Export, Failure::Locked},
+    {"export, changed and locked", Road::Export, Failure::ChangedLocked},
+    {"export, changed and locked at the file chooser", Road::Export, Failure::ChangedLockedAtTheChooser},
     {"export, deleted", Road::Export, Failure::Deleted},
     {"export, a bad value", Road::Export, Failure::BadValue},
     {"export, a row missing", Road::Export, Failure::RowMissing},
     {"import, locked", Road::Import, Failure::Locked},
+    {"import, changed and locked", Road::Import, Failure::ChangedLocked},
+    {"import, changed and locked at the file chooser", Road::Import, Failure::ChangedLockedAtTheChooser},
     {"import, locked at the start", Road::Import, Failure::LockedAtStart},
     {"import, disk full", Road::Import, Failure::DiskFull},
     {"import, read-only", Road::Import, Failure::ReadOnly},
     {"print, locked", Road::Print, Failure::Locked},
+    {"print, changed and locked", Road::Print, Failure::ChangedLocked},
+    {"print, changed and locked at the file chooser", Road::Print, Failure::ChangedLockedAtTheChooser},
     {"print, deleted", Road::Print, Failure::Deleted},
     {"print, a bad value", Road::Print, Failure::BadValue},
     {"print, a row missing", Road::Print, Failure::RowMissing},
     {"modify, locked", Road::Modify, Failure::Locked},
+    {"modify, changed and locked", Road::Modify, Failure::ChangedLocked},
     {"modify, deleted", Road::Modify, Failure::Deleted},
     {"modify, a bad value", Road::Modify, Failure::BadValue},
     {"modify, a row missing", Road::Modify, Failure::RowMissing},
@@ -125,6 +137,7 @@ const FailureCase kCases[] = {
     {"new, read-only", Road::New, Failure::ReadOnly},
     {"new, locked at the start", Road::New, Failure::LockedAtStart},
     {"transmit over Modbus, locked", Road::TransmitModbus, Failure::Locked},
+    {"transmit over Modbus, changed and locked", Road::TransmitModbus, Failure::ChangedLocked},
     {"transmit over Modbus, deleted", Road::TransmitModbus, Failure::Deleted},
     {"transmit over the auxiliary interface, deleted", Road::TransmitAux, Failure::Deleted},
     {"read back over Modbus, locked", Road::ReadBackModbus, Failure::Locked},
@@ -139,7 +152,9 @@ QString KindText(Failure failure)
     const QString file = QDir::toNativeSeparators(ProgramFile(QString::fromLatin1(kDatabaseFileName)));
     switch (failure) {
     case Failure::Locked:
-    case Failure::LockedAtStart: return GetResourceText(1060, {file});
+    case Failure::LockedAtStart:
+    case Failure::ChangedLocked:
+    case Failure::ChangedLockedAtTheChooser: return GetResourceText(1060, {file});
     case Failure::DiskFull: return GetResourceText(1061, {file});
     case Failure::ReadOnly: return GetResourceText(1062, {file});
     // The configuration the command was chosen for, by its listed name.
@@ -183,8 +198,10 @@ protected:
         m_OldTimeout = ADOConnection::BusyTimeout();
         ADOConnection::SetBusyTimeout(20);
         // A print to the PDF printer asks for its file first.
-        m_OldChooser = CPrintTable::SetPdfFileChooser(
-            [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); });
+        m_OldChooser = CPrintTable::SetPdfFileChooser([this](QWidget *, const QString &) {
+            AtTheChooser();
+            return m_Folder.File(QStringLiteral("report.pdf"));
+        });
         // The delete question is answered Yes and is not recorded.
         m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
             if (r.text == LoadResourceString(795))
@@ -261,6 +278,21 @@ protected:
         m_Locked = true;
     }
 
+    // Another program's commit, not noted as the program's own, then its
+    // lock. It writes every name as it is: the file changes, its rows stay.
+    void ChangeAndLock()
+    {
+        ASSERT_TRUE(QSqlQuery(m_Other).exec(QStringLiteral("UPDATE CModInstr SET m_NomeProgramma = m_NomeProgramma")));
+        Lock();
+    }
+
+    // What happens while a file chooser is up.
+    void AtTheChooser()
+    {
+        if (m_AtTheChooser)
+            std::exchange(m_AtTheChooser, nullptr)();
+    }
+
     void Unlock()
     {
         if (m_Locked)
@@ -311,6 +343,8 @@ protected:
         switch (failure) {
         case Failure::Locked: Lock(); break;
         case Failure::LockedAtStart: break;
+        case Failure::ChangedLocked: ChangeAndLock(); break;
+        case Failure::ChangedLockedAtTheChooser: m_AtTheChooser = [this] { ChangeAndLock(); }; break;
         case Failure::DiskFull: FillTheDisk(); break;
         case Failure::ReadOnly: Program(QStringLiteral("PRAGMA query_only = 1")); break;
         case Failure::Deleted:
@@ -353,6 +387,7 @@ protected:
         m_Main->NetworkAddMsg().SetNetworkAdd(kAddress);
         if (TransferCommands *transfer = m_Main->Transfer()) {
             transfer->SetFileDialog([this](QWidget *, const TransferCommands::FileDialogRequest &r) {
+                AtTheChooser();
                 return r.save ? m_Folder.File(QStringLiteral("out.OXA")) : m_Folder.File(QStringLiteral("good.OXA"));
             });
             transfer->SetFormHook([](QDialog &form) {
@@ -453,6 +488,7 @@ protected:
     std::vector<MsgBoxRequest> m_Boxes;
     QSqlDatabase m_Other;
     bool m_Locked = false;
+    std::function<void()> m_AtTheChooser;
     std::int32_t m_Forno1 = -1;
     std::int32_t m_Forno2 = -1;
 
@@ -549,6 +585,27 @@ TEST_F(DatabaseFailures, AWriteRefusedReadOnlyIsTriedAgainOnANewOpeningByTheNext
     m_Main->mnuDelProgramma->trigger();
     EXPECT_EQ(m_Boxes.size(), 2u);
     EXPECT_EQ(Lines().join(QLatin1Char('|')).toStdString(), "Forno 1");
+}
+
+// A command's box made of the failure's text and what the command did not
+// do (FMain::TellFailure): a change that went into a file that left the
+// path is done, and its box says only where it went.
+TEST(ToldFailure, AChangeMadeInAFileThatLeftThePathIsNotToldAsNotDone)
+{
+    const auto notExported = [](const QString &kind) { return WithOutcome(kind, LoadResourceString(1070)); };
+    const DatabaseError moved(QString(), DatabaseFailure::MovedAway);
+    const DatabaseError done[] = {
+        DatabaseError(QString(), DatabaseFailure::Replaced),
+        moved.AtPlace(QStringLiteral("/elsewhere/IvrOxaProgram.cfg")),
+        moved.AtPlace(QString()),
+        moved,
+    };
+    for (const DatabaseError &e : done) {
+        SCOPED_TRACE(DatabaseErrorText(e).toStdString());
+        EXPECT_EQ(DatabaseErrorTextAs(e, notExported), DatabaseErrorText(e));
+    }
+    const DatabaseError busy(QString(), DatabaseFailure::Busy);
+    EXPECT_EQ(DatabaseErrorTextAs(busy, notExported), notExported(DatabaseErrorText(busy)));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "CommandScripts.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
+#include "DiskReadFailure.h"
 #include "OtherProgram.h"
 #include "FAuxProgSetup.h"
 #include "CLiveView.h"
@@ -293,6 +294,9 @@ private:
     MsgBoxHook m_OldHook;
     QString m_OldCurrent;
 };
+
+// The same on the auxiliary interface (true) or over Modbus (false).
+class TransferCommandsAuxOrModbus : public TransferCommandsTest, public ::testing::WithParamInterface<bool> {};
 
 // ---------------------------------------------------------------------------
 // View variables
@@ -857,9 +861,161 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, FileAfterTheSave,
                                            AfterTheSave::AwayNotArchivedBackAtRetry,
                                            AfterTheSave::AwayNotArchivedCancelled));
 
+// The file moved away while the read's store of the instrument's setup
+// commits: the setup is stored, in that file, and the box says where it
+// went, and nothing of a store not made ("Nothing has been saved"). The
+// command ends there: no configuration wizard on a file not at the path.
+TEST_P(TransferCommandsAuxOrModbus, TheReadStoredIntoAFileMovedAwayIsToldAsDone)
+{
+    const bool auxiliary = GetParam();
+    const QString away = DatabaseFile() + QStringLiteral(".away");
+    PageScript script;
+    if (auxiliary) {
+        Store(kAuxModules, kStoredId);
+        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
+        aux->SetSetup(LinesOf(kStoredId));
+        script.Then(CommPage(CCommConfig::kInterfaceAux))
+            .Then(Press("FWModInstr", "cmdNext"))
+            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    } else {
+        InstrumentHolding(kStoredId, Store(kModbusModules, kStoredId));
+        script.Then(CommPage(CCommConfig::kInterfaceRS232))
+            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
+            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    }
+    std::optional<DiskWriteHook> hook;
+    commands.SetFormHook([&](QDialog &form) {
+        SpeedUp(form);
+        hook.emplace(DatabaseFile(), [&] {
+            ASSERT_EQ(std::rename(QFile::encodeName(DatabaseFile()).constData(), QFile::encodeName(away).constData()),
+                      0);
+        });
+    });
+    EXPECT_FALSE(commands.ModifyInstrumentParameters());
+    ASSERT_TRUE(hook && hook->Ran());
+    hook.reset();
+
+    EXPECT_EQ(formsShown, 1);
+    ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              GetResourceText(kTextDatabaseMovedAway,
+                              {QDir::toNativeSeparators(DatabaseFile()), QDir::toNativeSeparators(away)})
+                  .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, TransferCommandsAuxOrModbus, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Auxiliary" : "Modbus");
+                         });
+
+// The configuration wizard on the setup read: Next on every page it shows,
+// End on its closing page, however many pages the modules give.
+void WalkToEnd(PageScript &script)
+{
+    auto step = std::make_shared<PageScript::Step>();
+    *step = [&script, step](FWizardPage &page) {
+        if (page.objectName() == QLatin1String("FWFinalSetupMessage")) {
+            PageScript::Press(page, "cmdEnd");
+            *step = nullptr; // breaks the cycle of the step holding itself
+            return;
+        }
+        script.Then(*step);
+        PageScript::Press(page, "cmdNext");
+    };
+    script.Then(*step);
+}
+
+struct SendRetryCase {
+    const char *what;
+    bool aux;
+    bool putBack; // the file put back while the Retry box is up
+    int answer;
+};
+
+void PrintTo(const SendRetryCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class SendRetry : public TransferCommandsTest, public ::testing::WithParamInterface<SendRetryCase> {};
+
+// The file moved away as the send's window shows: its load offers Retry,
+// the modified setup being only in the file. Cancel ends the command there,
+// as at the send's look, with no other box, whether the file is still away
+// or already back; Retry with the file back sends the setup.
+TEST_P(SendRetry, CancelEndsTheCommandAndRetrySends)
+{
+    const SendRetryCase &c = GetParam();
+    const QString away = DatabaseFile() + QStringLiteral(".away");
+    const auto move = [](const QString &from, const QString &to) {
+        ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    int inst = -1;
+    PageScript script;
+    if (c.aux) {
+        Store(kAuxModules, kStoredId);
+        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
+        aux->SetSetup(LinesOf(kStoredId));
+        script.Then(CommPage(CCommConfig::kInterfaceAux))
+            .Then(Press("FWModInstr", "cmdNext"))
+            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    } else {
+        inst = InstrumentHolding(kStoredId, Store(kModbusModules, kStoredId));
+        script.Then(CommPage(CCommConfig::kInterfaceRS232))
+            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
+            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+    }
+    WalkToEnd(script);
+    SetMsgBoxHook([&](const MsgBoxRequest &r) {
+        boxes.push_back(r);
+        if ((r.style & 7) != MsgBoxStyle::RetryCancel)
+            return r.text == LoadResourceString(ConfigurationWizard::kAskArchive) ? MsgBoxResult::No : MsgBoxResult::OK;
+        if (c.putBack)
+            move(away, DatabaseFile());
+        return c.answer;
+    });
+    commands.SetFormHook([&](QDialog &form) {
+        SpeedUp(form);
+        if (formsShown == 2)
+            move(DatabaseFile(), away);
+    });
+    EXPECT_FALSE(commands.ModifyInstrumentParameters());
+
+    ASSERT_EQ(formsShown, 2);
+    ASSERT_EQ(boxes.size(), 2u) << BoxTexts();
+    EXPECT_EQ(boxes[0].text, LoadResourceString(ConfigurationWizard::kAskArchive));
+    EXPECT_EQ(boxes[1].style, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel);
+    // The file is missing: as moved away, or, where the archive here never
+    // made the first opening of the run, as not there.
+    const auto told = [](DatabaseFailure kind) {
+        return DatabaseRetryText(DatabaseError(QString(), kind), LoadResourceString(1073), RetryOf::Send);
+    };
+    EXPECT_TRUE(boxes[1].text == told(DatabaseFailure::Moved) || boxes[1].text == told(DatabaseFailure::Missing))
+        << boxes[1].text.toStdString();
+    const bool sent = c.answer == MsgBoxResult::Retry;
+    if (c.aux)
+        EXPECT_EQ(aux->Received().contains(QStringLiteral("WRITE")), sent) << colltest::Text(aux->Received());
+    else if (sent)
+        EXPECT_EQ(modbus->Registers(inst, 0xE000, 0x56), MapOf(kInstrumentId, 0x56));
+    else
+        EXPECT_EQ(modbus->WriteRequests(inst), 0);
+}
+
+const SendRetryCase kSendRetryCases[] = {
+    {"Modbus, cancelled with the file away", false, false, MsgBoxResult::Cancel},
+    {"Modbus, cancelled with the file back", false, true, MsgBoxResult::Cancel},
+    {"Modbus, retried with the file back", false, true, MsgBoxResult::Retry},
+    {"auxiliary, cancelled with the file away", true, false, MsgBoxResult::Cancel},
+    {"auxiliary, cancelled with the file back", true, true, MsgBoxResult::Cancel},
+    {"auxiliary, retried with the file back", true, true, MsgBoxResult::Retry},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SendRetry, ::testing::ValuesIn(kSendRetryCases));
+
 // The save at End finds the database held by another program: Cancel sends
-// nothing, and the box says so; Retry, once the other program has let go,
-// stores the entries and writes them to the instrument.
+// nothing, and the box says so, and that Retry saves and sends; Retry, once
+// the other program has let go, stores the entries and writes them to the
+// instrument.
 TEST_F(TransferCommandsTest, ModifyInstrumentParametersOffersARefusedSaveAgain)
 {
     const std::int32_t coding = Store(kModbusModules, kStoredId);
@@ -898,7 +1054,8 @@ TEST_F(TransferCommandsTest, ModifyInstrumentParametersOffersARefusedSaveAgain)
         EXPECT_EQ(boxes[0].text.toStdString(),
                   DatabaseRetryText(
                       DatabaseError(QString(), DatabaseFailure::Busy),
-                      WithOutcome(LoadResourceString(kTextNothingSaved), LoadResourceString(kTextNothingTransferred)))
+                      WithOutcome(LoadResourceString(kTextNothingSaved), LoadResourceString(kTextNothingTransferred)),
+                      RetryOf::SaveAndSend)
                       .toStdString());
         EXPECT_EQ(boxes[0].style, MsgBoxStyle::Critical | MsgBoxStyle::RetryCancel);
         if (answer == MsgBoxResult::Cancel) {
