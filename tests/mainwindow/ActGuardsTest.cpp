@@ -19,6 +19,7 @@
 #include "CTextDigitSpin.h"
 #include "CSerialComm.h"
 #include "CommandScripts.h"
+#include "CommandStage.h"
 #include "ConfigurationArchive.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseError.h"
@@ -31,6 +32,7 @@
 #include "InstrumentSimulator.h"
 #include "ModbusTransfer.h"
 #include "MsgBox.h"
+#include "OtherProgram.h"
 #include "PrinterPlatform.h"
 #include "PtyPair.h"
 #include "ResourceText.h"
@@ -72,8 +74,11 @@ namespace {
 
 using colltest::Modules;
 using commandscripts::CommPage;
+using commandscripts::ModbusConnection;
 using commandscripts::Press;
+using commandscripts::Scale;
 using commandscripts::ScriptNew;
+using commandscripts::WalkToEnd;
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
 
@@ -85,44 +90,6 @@ const Modules kAuxModules{1, 0, 0, 0, 0};
 const QString kForno1 = QStringLiteral("Forno 1");
 const QString kForno2 = QStringLiteral("Forno 2");
 const QString kOutsideActFailure = QStringLiteral("configuration rows read or written outside an act of the archive: ");
-
-// Another program on the database, as a second connection of this process
-// that never waits itself (its sleeps would be counted as the program's):
-// it holds the whole database from Hold until LetGo.
-class AnotherProgram {
-public:
-    explicit AnotherProgram(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~AnotherProgram()
-    {
-        LetGo();
-        QSqlDatabase::database(kName, false).close();
-        QSqlDatabase::removeDatabase(kName);
-    }
-    AnotherProgram(const AnotherProgram &) = delete;
-    AnotherProgram &operator=(const AnotherProgram &) = delete;
-
-    void Hold() { m_Held = m_Held || Exec(QStringLiteral("BEGIN EXCLUSIVE")); }
-    void LetGo() { m_Held = m_Held && !Exec(QStringLiteral("ROLLBACK")); }
-    bool Held() const { return m_Held; }
-
-private:
-    bool Exec(const QString &statement)
-    {
-        QSqlQuery q(QSqlDatabase::database(kName, false));
-        const bool done = q.exec(statement);
-        EXPECT_TRUE(done) << statement.toStdString() << ": " << q.lastError().text().toStdString();
-        return done;
-    }
-
-    inline static const QString kName = QStringLiteral("act-guards-other-program");
-    bool m_Held = false;
-};
 
 // Answers the program's own modal windows as they show (the wizard pages,
 // the transfer windows and the standard dialogs have answers of their own):
@@ -209,36 +176,6 @@ private:
     PrinterDevMode m_Current{QStringLiteral("Ufficio"), 1, 9, 2970, 2100};
 };
 
-// Every page of a configuration wizard left with Next, the closing page
-// with End.
-void WalkToEnd(PageScript &script)
-{
-    auto step = std::make_shared<PageScript::Step>();
-    *step = [&script, step](FWizardPage &p) {
-        if (p.objectName() == QLatin1String("FWFinalSetupMessage")) {
-            PageScript::Press(p, "cmdEnd");
-            *step = nullptr; // breaks the cycle of the step holding itself
-            return;
-        }
-        if (p.objectName() == QLatin1String("FWInOutScale")) {
-            auto *max = p.findChild<CTextDigitSpin *>(QStringLiteral("m_MaxElectricScale"));
-            max->SetValue(max->Max());
-        }
-        script.Then(*step);
-        PageScript::Press(p, "cmdNext");
-    };
-    script.Then(*step);
-}
-
-// The connection wizard of the commands that talk to an instrument over
-// Modbus: port 1, the address as set, End.
-void ScriptModbusConnection(PageScript &script)
-{
-    script.Then(CommPage(CCommConfig::kInterfaceRS232))
-        .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
-        .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-}
-
 // The main window on a small archive: Forno 1 (Modbus) and Forno 2 (text
 // interface) listed, an exchange file of Forno 1 to import, a Modbus
 // instrument holding Forno 1 on port 1, stand-ins for the file choosers.
@@ -248,21 +185,15 @@ protected:
     {
         ModelDatabase::SetUp();
         ASSERT_TRUE(m_Pair.IsOpen());
-        g_Scala.Reset();
-        g_ScalaB.Reset();
-        m_OldChooser = CPrintTable::SetPdfFileChooser(
-            [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); });
-        m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
-            boxes.push_back(r);
-            if (answerBox)
-                return answerBox(r);
-            ADD_FAILURE() << "unexpected box: " << r.text.toStdString();
-            return MsgBoxResult::OK;
-        });
-        // The Modbus dump files go to the current folder.
-        m_OldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_Folder.Path());
-
+        m_Stage.Enter(
+            m_Folder.Path(), [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); },
+            [this](const MsgBoxRequest &r) {
+                boxes.push_back(r);
+                if (answerBox)
+                    return answerBox(r);
+                ADD_FAILURE() << "unexpected box: " << r.text.toStdString();
+                return MsgBoxResult::OK;
+            });
         m_Forno1 = StoreListed(kForno1, kModbusModules);
         m_Forno2 = StoreListed(kForno2, kAuxModules);
         const ADOConnection::ActScope testAct(g_Connection);
@@ -271,31 +202,16 @@ protected:
 
     void TearDown() override
     {
-        CPrintTable::SetPdfFileChooser(m_OldChooser);
         m_Main.reset();
-        if (m_Modbus)
-            m_Modbus->Stop();
-        if (m_Aux)
-            m_Aux->Stop();
-        QDir::setCurrent(m_OldCurrent);
-        SetMsgBoxHook(m_OldHook);
+        m_Stage.Leave(m_Modbus.get(), m_Aux.get());
         ADOConnection::SetOutsideActHook(
             [](const QString &what) { ADD_FAILURE() << kOutsideActFailure.toStdString() << what.toStdString(); });
-        g_Scala.Reset();
-        g_ScalaB.Reset();
         ModelDatabase::TearDown();
     }
 
     static std::int32_t StoreListed(const QString &name, const Modules &modules)
     {
-        CCollDatiSetup c;
-        c.ModInstr().SetNomeProgramma(name);
-        c.SetCodificaModuli(colltest::Coding(modules));
-        c.SerialComm().SetNetworkAdd(kAddress);
-        c.SetIDProgramma(g_Archive.DrawNewID());
-        const ADOConnection::ActScope testAct(g_Connection);
-        c.SaveDataInADORS(true);
-        return c.IDProgramma();
+        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     // The Modbus instrument, its setup registers holding configuration id.
@@ -366,13 +282,7 @@ protected:
         return lines;
     }
 
-    std::string BoxTexts() const
-    {
-        std::string text;
-        for (const MsgBoxRequest &b : boxes)
-            text += b.text.toStdString() + "\n";
-        return text;
-    }
+    std::string BoxTexts() const { return commandstage::Texts(boxes); }
 
     testpty::PtyPair m_Pair;
     ScopedSerialPorts m_Ports{m_Pair.SlavePath()};
@@ -387,9 +297,7 @@ protected:
     int formsShown = 0;
 
 private:
-    CPrintTable::PdfFileChooser m_OldChooser;
-    MsgBoxHook m_OldHook;
-    QString m_OldCurrent;
+    commandstage::Stage m_Stage;
 };
 
 // ---- The rule of acts ---------------------------------------------------------
@@ -449,15 +357,15 @@ TEST_P(RetryWaits, TheUsersRetryWaitsOnceMoreForTheOtherProgram)
     const int instrument = send ? ModbusInstrument(m_Forno1) : -1;
     BusyWaitCounter counter;
     FMain &main = Open();
-    AnotherProgram other(DatabaseFile());
+    OtherProgram other(DatabaseFile(), OtherProgram::ProgramWait::AsSet);
 
     int retries = 0;
     answerBox = [&](const MsgBoxRequest &r) {
         if (r.text == LoadResourceString(ConfigurationWizard::kAskArchive)) {
-            other.Hold();
+            other.Lock();
             return MsgBoxResult::No;
         }
-        if ((r.style & 7) != MsgBoxStyle::RetryCancel || !other.Held()) {
+        if ((r.style & 7) != MsgBoxStyle::RetryCancel || !other.Locked()) {
             ADD_FAILURE() << "unexpected box: " << r.text.toStdString();
             return MsgBoxResult::Cancel;
         }
@@ -465,22 +373,22 @@ TEST_P(RetryWaits, TheUsersRetryWaitsOnceMoreForTheOtherProgram)
         if (++retries > 1)
             return MsgBoxResult::Cancel;
         // The other program lets go half a busy wait into the Retry.
-        counter.AfterSleeping(std::int64_t{ADOConnection::kDefaultBusyTimeout} * 500, [&other] { other.LetGo(); });
+        counter.AfterSleeping(std::int64_t{ADOConnection::kDefaultBusyTimeout} * 500, [&other] { other.Unlock(); });
         return MsgBoxResult::Retry;
     };
 
     PageScript script;
     if (send) {
-        ScriptModbusConnection(script);
-        WalkToEnd(script);
+        ModbusConnection(script);
+        WalkToEnd(script, Scale::AtMax);
     } else {
-        ScriptNew(script, QStringLiteral("Delta"), [&other] { other.Hold(); });
+        ScriptNew(script, QStringLiteral("Delta"), [&other] { other.Lock(); });
     }
     emit main.mnuGestioneProgrammi->aboutToShow();
     (send ? main.mnuRxEditTxProgramma : main.mnuAddProgramma)->trigger();
 
     EXPECT_EQ(retries, 1) << BoxTexts();
-    EXPECT_FALSE(other.Held());
+    EXPECT_FALSE(other.Locked());
     if (send) {
         EXPECT_EQ(formsShown, 2);
         ASSERT_NE(m_Modbus, nullptr);
@@ -599,7 +507,7 @@ TEST_F(ArchiveWindow, EveryActionOfTheWindowRunsInsideTheRuleOfActs)
     windows.Answer("FAbout", [](QDialog &about) { static_cast<FAbout &>(about).cmdOK->click(); });
 
     const CommandAnswer viewVariables{[&] {
-                                          ScriptModbusConnection(pages());
+                                          ModbusConnection(pages());
                                           formsBefore = formsShown;
                                           valueShown.clear();
                                           atForm = [&](QDialog &form) {
@@ -627,7 +535,7 @@ TEST_F(ArchiveWindow, EveryActionOfTheWindowRunsInsideTheRuleOfActs)
         [&] { EXPECT_TRUE(Lines().contains(QStringLiteral("Nuova %1").arg(newLines))); }};
     const CommandAnswer modify{[&] {
                                    ASSERT_NO_FATAL_FAILURE(SelectNamed(kForno2));
-                                   WalkToEnd(pages());
+                                   WalkToEnd(pages(), Scale::AtMax);
                                },
                                [&] { EXPECT_TRUE(Lines().contains(kForno2)); }};
     const CommandAnswer deleteOne{[&] {
@@ -653,13 +561,13 @@ TEST_F(ArchiveWindow, EveryActionOfTheWindowRunsInsideTheRuleOfActs)
                                   [&] { EXPECT_FALSE(Lines().contains(victim)); }};
     const CommandAnswer transmit{[&] {
                                      ASSERT_NO_FATAL_FAILURE(SelectNamed(kForno1));
-                                     ScriptModbusConnection(pages());
+                                     ModbusConnection(pages());
                                      writesBefore = m_Modbus->WriteRequests(instrument);
                                  },
                                  [&] { EXPECT_GT(m_Modbus->WriteRequests(instrument), writesBefore); }};
     const CommandAnswer readBack{[&] {
-                                     ScriptModbusConnection(pages());
-                                     WalkToEnd(*script);
+                                     ModbusConnection(pages());
+                                     WalkToEnd(*script, Scale::AtMax);
                                      writesBefore = m_Modbus->WriteRequests(instrument);
                                      formsBefore = formsShown;
                                      answerBox = [](const MsgBoxRequest &r) {

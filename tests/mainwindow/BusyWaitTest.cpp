@@ -17,6 +17,7 @@
 #include "CSerialComm.h"
 #include "CTextDigitSpin.h"
 #include "CommandScripts.h"
+#include "CommandStage.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseError.h"
 #include "DatabaseErrorText.h"
@@ -27,6 +28,7 @@
 #include "MemMapTypes.h"
 #include "ModbusTransfer.h"
 #include "MsgBox.h"
+#include "OtherProgram.h"
 #include "ProgramFolder.h"
 #include "PtyPair.h"
 #include "ResourceText.h"
@@ -61,6 +63,7 @@
 namespace {
 
 using commandscripts::CommPage;
+using commandscripts::ModbusConnection;
 using commandscripts::Press;
 using commandscripts::ScriptNew;
 
@@ -144,43 +147,6 @@ QString Told(const BusyCase &c)
     return BusyText();
 }
 
-// Another program on the database, as a second connection of this process
-// that never waits itself: it changes the file and holds it (an exclusive
-// transaction) until it is gone.
-class AnotherProgram {
-public:
-    explicit AnotherProgram(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(file);
-        // Its sleeps would be counted as the program's.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~AnotherProgram()
-    {
-        if (m_Held)
-            Exec(QStringLiteral("ROLLBACK"));
-        QSqlDatabase::database(kName, false).close();
-        QSqlDatabase::removeDatabase(kName);
-    }
-    AnotherProgram(const AnotherProgram &) = delete;
-    AnotherProgram &operator=(const AnotherProgram &) = delete;
-
-    bool Exec(const QString &statement)
-    {
-        QSqlQuery q(QSqlDatabase::database(kName, false));
-        const bool done = q.exec(statement);
-        EXPECT_TRUE(done) << statement.toStdString() << ": " << q.lastError().text().toStdString();
-        return done;
-    }
-    void Hold() { m_Held = m_Held || Exec(QStringLiteral("BEGIN EXCLUSIVE")); }
-
-private:
-    inline static const QString kName = QStringLiteral("busy-wait-other-program");
-    bool m_Held = false;
-};
-
 // A box as it appeared: its text, and the sleep SQLite had been asked for
 // since the command began.
 struct Shown {
@@ -196,18 +162,12 @@ protected:
         ADOConnection::SetBusyTimeout(kTimeout);
         ModelDatabase::SetUp();
         ASSERT_TRUE(m_Pair.IsOpen());
-        g_Scala.Reset();
-        g_ScalaB.Reset();
-        m_OldChooser = CPrintTable::SetPdfFileChooser(
-            [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); });
-        m_OldHook = SetMsgBoxHook([](const MsgBoxRequest &r) {
-            ADD_FAILURE() << "a box before the command: " << r.text.toStdString();
-            return MsgBoxResult::OK;
-        });
-        // The Modbus dump files go to the current folder.
-        m_OldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_Folder.Path());
-
+        m_Stage.Enter(
+            m_Folder.Path(), [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); },
+            [](const MsgBoxRequest &r) {
+                ADD_FAILURE() << "a box before the command: " << r.text.toStdString();
+                return MsgBoxResult::OK;
+            });
         m_Forno1 = StoreListed(kForno1, kModbusModules);
         m_Forno2 = StoreListed(kForno2, kAuxModules);
         const ADOConnection::ActScope testAct(g_Connection);
@@ -216,30 +176,15 @@ protected:
 
     void TearDown() override
     {
-        CPrintTable::SetPdfFileChooser(m_OldChooser);
         m_Main.reset();
-        if (m_Modbus)
-            m_Modbus->Stop();
-        if (m_Aux)
-            m_Aux->Stop();
-        QDir::setCurrent(m_OldCurrent);
-        SetMsgBoxHook(m_OldHook);
-        g_Scala.Reset();
-        g_ScalaB.Reset();
+        m_Stage.Leave(m_Modbus.get(), m_Aux.get());
         ModelDatabase::TearDown();
         ADOConnection::SetBusyTimeout(m_OldTimeout);
     }
 
     static std::int32_t StoreListed(const QString &name, const Modules &modules)
     {
-        CCollDatiSetup c;
-        c.ModInstr().SetNomeProgramma(name);
-        c.SetCodificaModuli(colltest::Coding(modules));
-        c.SerialComm().SetNetworkAdd(kAddress);
-        c.SetIDProgramma(g_Archive.DrawNewID());
-        const ADOConnection::ActScope testAct(g_Connection);
-        c.SaveDataInADORS(true);
-        return c.IDProgramma();
+        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     // The instrument Transmit talks to, holding what id holds.
@@ -340,9 +285,7 @@ protected:
 
 private:
     int m_OldTimeout = 0;
-    CPrintTable::PdfFileChooser m_OldChooser;
-    MsgBoxHook m_OldHook;
-    QString m_OldCurrent;
+    commandstage::Stage m_Stage;
 };
 
 // The command meets the database another program holds: the user is told
@@ -356,11 +299,11 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
     if (transmit)
         Connect(c.command, aux ? m_Forno2 : m_Forno1);
 
-    std::unique_ptr<AnotherProgram> other;
+    std::unique_ptr<OtherProgram> other;
     const auto hold = [&] {
         if (!other)
-            other = std::make_unique<AnotherProgram>(DatabaseFile());
-        other->Hold();
+            other = std::make_unique<OtherProgram>(DatabaseFile(), OtherProgram::ProgramWait::AsSet);
+        other->Lock();
     };
     BusyWaitCounter counter;
     FMain &main = Open([&] {
@@ -383,7 +326,7 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
     });
 
     if (c.road == Road::Changed) {
-        other = std::make_unique<AnotherProgram>(DatabaseFile());
+        other = std::make_unique<OtherProgram>(DatabaseFile(), OtherProgram::ProgramWait::AsSet);
         other->Exec(QStringLiteral("INSERT INTO CounterProgrammi DEFAULT VALUES"));
         hold();
     } else if (c.road == Road::Moved) {
@@ -396,9 +339,7 @@ TEST_P(BusyWait, OnceBeforeEachBoxAndNeverAfterTheLast)
     if (c.road == Road::AtLastPage)
         ScriptNew(script, QStringLiteral("Delta"), hold);
     if (c.command == Command::TransmitModbus)
-        script.Then(CommPage(CCommConfig::kInterfaceRS232))
-            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
-            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
+        ModbusConnection(script);
     else if (aux)
         script.Then(CommPage(CCommConfig::kInterfaceAux)).Then(Press("FWFinalSetupMessage", "cmdEnd"));
 
@@ -462,15 +403,15 @@ TEST_F(BusyWait, TheListIsNotWaitedForAfterTheLastBox)
     BusyWaitCounter counter;
     FMain &main = Open([] {});
     main.Transfer()->SetFileDialog([&](QWidget *, const TransferCommands::FileDialogRequest &) { return bad; });
-    std::unique_ptr<AnotherProgram> other;
+    std::unique_ptr<OtherProgram> other;
     std::vector<QString> boxes;
     std::int64_t atBox = -1;
     SetMsgBoxHook([&](const MsgBoxRequest &r) {
         boxes.push_back(r.text);
         atBox = counter.Slept();
-        other = std::make_unique<AnotherProgram>(DatabaseFile());
+        other = std::make_unique<OtherProgram>(DatabaseFile(), OtherProgram::ProgramWait::AsSet);
         other->Exec(QStringLiteral("INSERT INTO CounterProgrammi DEFAULT VALUES"));
-        other->Hold();
+        other->Lock();
         return MsgBoxResult::OK;
     });
     const std::int64_t start = counter.Slept();

@@ -17,6 +17,7 @@
 #include "CScaleMisuraDisplay.h"
 #include "CSerialComm.h"
 #include "CommandScripts.h"
+#include "CommandStage.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "FAuxProgSetup.h"
@@ -193,25 +194,22 @@ protected:
     {
         ModelDatabase::SetUp();
         ASSERT_TRUE(m_Pair.IsOpen());
-        g_Scala.Reset();
-        g_ScalaB.Reset();
         m_OldTimeout = ADOConnection::BusyTimeout();
         ADOConnection::SetBusyTimeout(20);
-        // A print to the PDF printer asks for its file first.
-        m_OldChooser = CPrintTable::SetPdfFileChooser([this](QWidget *, const QString &) {
-            AtTheChooser();
-            return m_Folder.File(QStringLiteral("report.pdf"));
-        });
-        // The delete question is answered Yes and is not recorded.
-        m_OldHook = SetMsgBoxHook([this](const MsgBoxRequest &r) {
-            if (r.text == LoadResourceString(795))
-                return MsgBoxResult::Yes;
-            m_Boxes.push_back(r);
-            return MsgBoxResult::OK;
-        });
-        // The Modbus dump files go to the current folder.
-        m_OldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_Folder.Path());
+        m_Stage.Enter(
+            m_Folder.Path(),
+            // A print to the PDF printer asks for its file first.
+            [this](QWidget *, const QString &) {
+                AtTheChooser();
+                return m_Folder.File(QStringLiteral("report.pdf"));
+            },
+            // The delete question is answered Yes and is not recorded.
+            [this](const MsgBoxRequest &r) {
+                if (r.text == LoadResourceString(795))
+                    return MsgBoxResult::Yes;
+                m_Boxes.push_back(r);
+                return MsgBoxResult::OK;
+            });
 
         m_Other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
         m_Other.setDatabaseName(DatabaseFile());
@@ -220,37 +218,20 @@ protected:
 
     void TearDown() override
     {
-        CPrintTable::SetPdfFileChooser(m_OldChooser);
         Unlock();
         m_Main.reset();
-        if (m_Modbus)
-            m_Modbus->Stop();
-        if (m_Aux)
-            m_Aux->Stop();
+        m_Stage.Leave(m_Modbus.get(), m_Aux.get());
         m_Other.close();
         m_Other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
-        QDir::setCurrent(m_OldCurrent);
-        SetMsgBoxHook(m_OldHook);
         ADOConnection::SetBusyTimeout(m_OldTimeout);
-        g_Scala.Reset();
-        g_ScalaB.Reset();
         ModelDatabase::TearDown();
     }
 
     // A listed configuration under a drawn id.
     static std::int32_t StoreListed(const QString &name, const Modules &modules)
     {
-        CCollDatiSetup c;
-        c.ModInstr().SetNomeProgramma(name);
-        c.SetCodificaModuli(colltest::Coding(modules));
-        c.SerialComm().SetNetworkAdd(kAddress);
-        c.SetIDProgramma(g_Archive.DrawNewID());
-        {
-            const ADOConnection::ActScope testAct(g_Connection);
-            c.SaveDataInADORS(true);
-        }
-        return c.IDProgramma();
+        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     QSqlQuery Other(const QString &statement)
@@ -494,9 +475,7 @@ protected:
 
 private:
     int m_OldTimeout = 0;
-    CPrintTable::PdfFileChooser m_OldChooser;
-    MsgBoxHook m_OldHook;
-    QString m_OldCurrent;
+    commandstage::Stage m_Stage;
 };
 
 TEST_P(DatabaseFailures, AreToldForWhatTheyAreAndChangeNothingStored)

@@ -9,20 +9,34 @@
 
 // Another program on the configuration database: a second connection that
 // holds the whole database (an exclusive transaction) between Lock and
-// Unlock, or only its writing (LockWrites). While it exists the program's busy wait is short (g_Connection,
-// when open, is opened again to take it), so a command that meets the lock
-// fails at once.
+// Unlock, or only its writing (LockWrites).
 class OtherProgram {
 public:
-    explicit OtherProgram(const QString &databaseFile)
+    // How long the program waits behind the lock.
+    enum class ProgramWait {
+        // Briefly: while the other program exists the program's busy wait
+        // is short (g_Connection, when open, is opened again to take it), so
+        // a command that meets the lock fails at once.
+        Short,
+        // As it does for the user: its busy wait is left alone, and the
+        // other program never waits itself, so every sleep counted in this
+        // process (BusyWaitCounter) is the program's.
+        AsSet,
+    };
+
+    explicit OtherProgram(const QString &databaseFile, ProgramWait wait = ProgramWait::Short)
     {
-        ADOConnection::SetBusyTimeout(20);
-        if (g_Connection.IsOpen()) {
-            const QString file = g_Connection.DataSource();
-            g_Connection.OpenFile(file);
-        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
         db.setDatabaseName(databaseFile);
+        if (wait == ProgramWait::Short) {
+            ADOConnection::SetBusyTimeout(20);
+            if (g_Connection.IsOpen()) {
+                const QString file = g_Connection.DataSource();
+                g_Connection.OpenFile(file);
+            }
+        } else {
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        }
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     }
     ~OtherProgram()
@@ -51,8 +65,9 @@ public:
         if (m_Locked)
             m_Locked = !Exec(QStringLiteral("ROLLBACK"));
     }
+    bool Locked() const { return m_Locked; }
 
-private:
+    // A statement of the other program's own (a change it commits).
     bool Exec(const QString &statement)
     {
         QSqlQuery q(QSqlDatabase::database(kName, false));
@@ -61,6 +76,7 @@ private:
         return done;
     }
 
+private:
     inline static const QString kName = QStringLiteral("other-program-lock");
     int m_OldTimeout = ADOConnection::BusyTimeout();
     bool m_Locked = false;

@@ -23,6 +23,7 @@
 #include "CSerialComm.h"
 #include "ConfigurationArchive.h"
 #include "CommandScripts.h"
+#include "CommandStage.h"
 #include "ConfigurationWizard.h"
 #include "DatabaseErrorText.h"
 #include "DiskReadFailure.h"
@@ -76,6 +77,9 @@ namespace {
 
 using commandscripts::CommPage;
 using commandscripts::Press;
+using commandscripts::ReadBackConnection;
+using commandscripts::Scale;
+using commandscripts::WalkToEnd;
 
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
@@ -265,13 +269,22 @@ protected:
         return lines;
     }
 
-    std::string BoxTexts() const
+    // Modify instrument parameters' instrument, holding the stored
+    // configuration, and the connection wizard that reaches it: over the
+    // text interface, or over Modbus (then its index in the simulator; -1
+    // otherwise).
+    int ReadBackFrom(bool auxiliary, PageScript &script)
     {
-        std::string text;
-        for (const MsgBoxRequest &b : boxes)
-            text += b.text.toStdString() + "\n";
-        return text;
+        ReadBackConnection(script, auxiliary);
+        if (!auxiliary)
+            return InstrumentHolding(kStoredId, Store(kModbusModules, kStoredId));
+        Store(kAuxModules, kStoredId);
+        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
+        aux->SetSetup(LinesOf(kStoredId));
+        return -1;
     }
+
+    std::string BoxTexts() const { return commandstage::Texts(boxes); }
 
     static QString Stored(const char *section, const char *key)
     {
@@ -870,19 +883,7 @@ TEST_P(TransferCommandsAuxOrModbus, TheReadStoredIntoAFileMovedAwayIsToldAsDone)
     const bool auxiliary = GetParam();
     const QString away = DatabaseFile() + QStringLiteral(".away");
     PageScript script;
-    if (auxiliary) {
-        Store(kAuxModules, kStoredId);
-        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
-        aux->SetSetup(LinesOf(kStoredId));
-        script.Then(CommPage(CCommConfig::kInterfaceAux))
-            .Then(Press("FWModInstr", "cmdNext"))
-            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-    } else {
-        InstrumentHolding(kStoredId, Store(kModbusModules, kStoredId));
-        script.Then(CommPage(CCommConfig::kInterfaceRS232))
-            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
-            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-    }
+    ReadBackFrom(auxiliary, script);
     std::optional<DiskWriteHook> hook;
     commands.SetFormHook([&](QDialog &form) {
         SpeedUp(form);
@@ -907,23 +908,6 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, TransferCommandsAuxOrModbus, ::testing::Val
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "Auxiliary" : "Modbus");
                          });
-
-// The configuration wizard on the setup read: Next on every page it shows,
-// End on its closing page, however many pages the modules give.
-void WalkToEnd(PageScript &script)
-{
-    auto step = std::make_shared<PageScript::Step>();
-    *step = [&script, step](FWizardPage &page) {
-        if (page.objectName() == QLatin1String("FWFinalSetupMessage")) {
-            PageScript::Press(page, "cmdEnd");
-            *step = nullptr; // breaks the cycle of the step holding itself
-            return;
-        }
-        script.Then(*step);
-        PageScript::Press(page, "cmdNext");
-    };
-    script.Then(*step);
-}
 
 struct SendRetryCase {
     const char *what;
@@ -950,22 +934,9 @@ TEST_P(SendRetry, CancelEndsTheCommandAndRetrySends)
     const auto move = [](const QString &from, const QString &to) {
         ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
     };
-    int inst = -1;
     PageScript script;
-    if (c.aux) {
-        Store(kAuxModules, kStoredId);
-        aux = std::make_unique<testsim::AuxInstrumentSimulator>(pair);
-        aux->SetSetup(LinesOf(kStoredId));
-        script.Then(CommPage(CCommConfig::kInterfaceAux))
-            .Then(Press("FWModInstr", "cmdNext"))
-            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-    } else {
-        inst = InstrumentHolding(kStoredId, Store(kModbusModules, kStoredId));
-        script.Then(CommPage(CCommConfig::kInterfaceRS232))
-            .Then(Press("FWNetworkAddMsgSetup", "cmdNext"))
-            .Then(Press("FWFinalSetupMessage", "cmdEnd"));
-    }
-    WalkToEnd(script);
+    const int inst = ReadBackFrom(c.aux, script);
+    WalkToEnd(script, Scale::AsShown);
     SetMsgBoxHook([&](const MsgBoxRequest &r) {
         boxes.push_back(r);
         if ((r.style & 7) != MsgBoxStyle::RetryCancel)

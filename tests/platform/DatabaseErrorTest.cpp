@@ -444,6 +444,22 @@ struct OutsideActCase {
     bool refusedOutside;
 };
 
+// What open does, inside an act of the connection: a recordset opened so
+// and kept past its act.
+void InAnAct(ADOConnection &c, const std::function<void()> &open)
+{
+    const ADOConnection::ActScope act(c);
+    open();
+}
+
+// Adds configuration 9's row through rs.
+void AddRowOfNine(ADORecordset &rs)
+{
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("IDProgramma"), 9);
+    rs.Update();
+}
+
 TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
 {
     MakeDatabase();
@@ -464,9 +480,7 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
          [](ADOConnection &c) {
              ADORecordset rs;
              rs.OpenForAdding(QStringLiteral("CModInstr"), c);
-             rs.AddNew();
-             rs.SetValue(QStringLiteral("IDProgramma"), 9);
-             rs.Update();
+             AddRowOfNine(rs);
          },
          true},
         // A recordset opened in an act and kept past it: what it does after
@@ -474,10 +488,7 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
         {"a row changed through a recordset kept from an act",
          [](ADOConnection &c) {
              ADORecordset rs;
-             {
-                 const ADOConnection::ActScope act(c);
-                 rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3"));
-             }
+             InAnAct(c, [&] { rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3")); });
              rs.SetValue(QStringLiteral("m_NomeProgramma"), QStringLiteral("Forno 9"));
              rs.Update();
              // Where it is let through, the row is as it was for the cases
@@ -489,22 +500,14 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
         {"a row added through a recordset kept from an act",
          [](ADOConnection &c) {
              ADORecordset rs;
-             {
-                 const ADOConnection::ActScope act(c);
-                 rs.OpenForAdding(QStringLiteral("CModInstr"), c);
-             }
-             rs.AddNew();
-             rs.SetValue(QStringLiteral("IDProgramma"), 9);
-             rs.Update();
+             InAnAct(c, [&] { rs.OpenForAdding(QStringLiteral("CModInstr"), c); });
+             AddRowOfNine(rs);
          },
          true},
         {"a row deleted through a recordset kept from an act",
          [](ADOConnection &c) {
              ADORecordset rs;
-             {
-                 const ADOConnection::ActScope act(c);
-                 rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3"));
-             }
+             InAnAct(c, [&] { rs.Open(QStringLiteral("CModInstr"), c, QStringLiteral("IDProgramma=3")); });
              rs.Delete();
              rs.AddNew();
              rs.SetValue(QStringLiteral("IDProgramma"), 3);
@@ -515,10 +518,7 @@ TEST_F(DatabaseOpening, RowsAreReadAndWrittenInsideActsOnly)
         {"rows read again through a recordset kept from an act",
          [](ADOConnection &c) {
              ADORecordset rs;
-             {
-                 const ADOConnection::ActScope act(c);
-                 rs.Open(QStringLiteral("CModInstr"), c);
-             }
+             InAnAct(c, [&] { rs.Open(QStringLiteral("CModInstr"), c); });
              rs.Requery();
          },
          true},
