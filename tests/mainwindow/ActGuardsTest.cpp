@@ -82,13 +82,7 @@ using commandscripts::WalkToEnd;
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
 
-constexpr int kAddress = 5;
-// Forno 1 has a serial module (its transfers go over Modbus), Forno 2
-// nothing fitted (the text interface).
-const Modules kModbusModules{1, 0, 2, 2, 0};
-const Modules kAuxModules{1, 0, 0, 0, 0};
-const QString kForno1 = QStringLiteral("Forno 1");
-const QString kForno2 = QStringLiteral("Forno 2");
+using namespace commandstage;
 const QString kOutsideActFailure = QStringLiteral("configuration rows read or written outside an act of the archive: ");
 
 // Answers the program's own modal windows as they show (the wizard pages,
@@ -185,19 +179,14 @@ protected:
     {
         ModelDatabase::SetUp();
         ASSERT_TRUE(m_Pair.IsOpen());
-        m_Stage.Enter(
-            m_Folder.Path(), [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); },
-            [this](const MsgBoxRequest &r) {
-                boxes.push_back(r);
-                if (answerBox)
-                    return answerBox(r);
-                ADD_FAILURE() << "unexpected box: " << r.text.toStdString();
-                return MsgBoxResult::OK;
-            });
-        m_Forno1 = StoreListed(kForno1, kModbusModules);
-        m_Forno2 = StoreListed(kForno2, kAuxModules);
-        const ADOConnection::ActScope testAct(g_Connection);
-        ASSERT_TRUE(CGestioneMemMap().Export(m_Folder.File(QStringLiteral("good.OXA")), m_Forno1));
+        m_Stage.Enter(m_Folder.Path(), [this](const MsgBoxRequest &r) {
+            boxes.push_back(r);
+            if (answerBox)
+                return answerBox(r);
+            ADD_FAILURE() << "unexpected box: " << r.text.toStdString();
+            return MsgBoxResult::OK;
+        });
+        std::tie(m_Forno1, m_Forno2) = ListFornoOneAndTwo(m_Folder.Path());
     }
 
     void TearDown() override
@@ -207,11 +196,6 @@ protected:
         ADOConnection::SetOutsideActHook(
             [](const QString &what) { ADD_FAILURE() << kOutsideActFailure.toStdString() << what.toStdString(); });
         ModelDatabase::TearDown();
-    }
-
-    static std::int32_t StoreListed(const QString &name, const Modules &modules)
-    {
-        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     // The Modbus instrument, its setup registers holding configuration id.
@@ -232,31 +216,8 @@ protected:
 
     FMain &Open()
     {
-        m_Main = std::make_unique<FMain>();
-        m_Main->show();
-        m_Main->NetworkAddMsg().SetSelNetworkAdd(1);
-        m_Main->NetworkAddMsg().SetNetworkAdd(kAddress);
-        TransferCommands *transfer = m_Main->Transfer();
-        EXPECT_NE(transfer, nullptr);
-        if (transfer == nullptr)
-            return *m_Main;
-        transfer->SetFileDialog([this](QWidget *, const TransferCommands::FileDialogRequest &r) {
-            return r.save ? m_Folder.File(QStringLiteral("out.OXA")) : m_Folder.File(QStringLiteral("good.OXA"));
-        });
-        transfer->SetFormHook([this](QDialog &form) {
+        m_Main = commandstage::ShowWindow(kAddress, m_Folder.Path(), [this](QDialog &form) {
             ++formsShown;
-            if (auto *serial = dynamic_cast<FSerialProgSetup *>(&form)) {
-                serial->Rs232Manager = new FastTimer(serial);
-                serial->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
-            } else if (auto *aux = dynamic_cast<FAuxProgSetup *>(&form)) {
-                aux->TapiComm->SetIdleGap(30);
-                aux->Engine().SetLine(aux->TapiComm, new FastTimer(aux), -1);
-                aux->Engine().SetTimeOuts(500, 150);
-                aux->Engine().SetSettleTime(0);
-            } else if (auto *view = dynamic_cast<FViewInstrData *>(&form)) {
-                view->Rs232Manager = new FastTimer(view);
-                view->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
-            }
             if (atForm)
                 atForm(form);
         });

@@ -71,15 +71,10 @@ using colltest::Modules;
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
 
-constexpr int kAddress = 5;
+using namespace commandstage;
+
 // The program's own busy timeout: the wait a user meets.
 constexpr int kTimeout = ADOConnection::kDefaultBusyTimeout;
-// Forno 1 has a serial module (Transmit goes over Modbus), Forno 2 nothing
-// fitted (the auxiliary interface).
-const Modules kModbusModules{1, 0, 2, 2, 0};
-const Modules kAuxModules{1, 0, 0, 0, 0};
-const QString kForno1 = QStringLiteral("Forno 1");
-const QString kForno2 = QStringLiteral("Forno 2");
 
 enum class Command { Export, Delete, New, Import, Modify, Print, TransmitModbus, TransmitAux };
 
@@ -162,16 +157,11 @@ protected:
         ADOConnection::SetBusyTimeout(kTimeout);
         ModelDatabase::SetUp();
         ASSERT_TRUE(m_Pair.IsOpen());
-        m_Stage.Enter(
-            m_Folder.Path(), [this](QWidget *, const QString &) { return m_Folder.File(QStringLiteral("report.pdf")); },
-            [](const MsgBoxRequest &r) {
-                ADD_FAILURE() << "a box before the command: " << r.text.toStdString();
-                return MsgBoxResult::OK;
-            });
-        m_Forno1 = StoreListed(kForno1, kModbusModules);
-        m_Forno2 = StoreListed(kForno2, kAuxModules);
-        const ADOConnection::ActScope testAct(g_Connection);
-        ASSERT_TRUE(CGestioneMemMap().Export(m_Folder.File(QStringLiteral("good.OXA")), m_Forno1));
+        m_Stage.Enter(m_Folder.Path(), [](const MsgBoxRequest &r) {
+            ADD_FAILURE() << "a box before the command: " << r.text.toStdString();
+            return MsgBoxResult::OK;
+        });
+        std::tie(m_Forno1, m_Forno2) = ListFornoOneAndTwo(m_Folder.Path());
     }
 
     void TearDown() override
@@ -180,11 +170,6 @@ protected:
         m_Stage.Leave(m_Modbus.get(), m_Aux.get());
         ModelDatabase::TearDown();
         ADOConnection::SetBusyTimeout(m_OldTimeout);
-    }
-
-    static std::int32_t StoreListed(const QString &name, const Modules &modules)
-    {
-        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     // The instrument Transmit talks to, holding what id holds.
@@ -207,29 +192,7 @@ protected:
 
     FMain &Open(const std::function<void()> &atTransferForm)
     {
-        m_Main = std::make_unique<FMain>();
-        m_Main->show();
-        m_Main->NetworkAddMsg().SetSelNetworkAdd(1);
-        m_Main->NetworkAddMsg().SetNetworkAdd(kAddress);
-        TransferCommands *transfer = m_Main->Transfer();
-        EXPECT_NE(transfer, nullptr);
-        if (transfer == nullptr)
-            return *m_Main;
-        transfer->SetFileDialog([this](QWidget *, const TransferCommands::FileDialogRequest &r) {
-            return r.save ? m_Folder.File(QStringLiteral("out.OXA")) : m_Folder.File(QStringLiteral("good.OXA"));
-        });
-        transfer->SetFormHook([atTransferForm](QDialog &form) {
-            if (auto *serial = dynamic_cast<FSerialProgSetup *>(&form)) {
-                serial->Rs232Manager = new FastTimer(serial);
-                serial->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
-            } else if (auto *aux = dynamic_cast<FAuxProgSetup *>(&form)) {
-                aux->TapiComm->SetIdleGap(30);
-                aux->Engine().SetLine(aux->TapiComm, new FastTimer(aux), -1);
-                aux->Engine().SetTimeOuts(serialtest::kAuxReadTimeOutMs, serialtest::kAuxCommandTimeOutMs);
-                aux->Engine().SetSettleTime(0);
-            }
-            atTransferForm();
-        });
+        m_Main = commandstage::ShowWindow(kAddress, m_Folder.Path(), [atTransferForm](QDialog &) { atTransferForm(); });
         return *m_Main;
     }
 

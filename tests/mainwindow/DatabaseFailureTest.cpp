@@ -65,11 +65,7 @@ using colltest::Modules;
 using serialtest::FastTimer;
 using serialtest::ScopedSerialPorts;
 
-constexpr int kAddress = 5;
-// A configuration with a serial module (Modbus), and one with nothing fitted
-// (the auxiliary interface, whose model page then needs no change).
-const Modules kModbusModules{1, 0, 2, 2, 0};
-const Modules kAuxModules{1, 0, 0, 0, 0};
+using namespace commandstage;
 
 enum class Failure {
     Locked,                    // another program holds the database (an exclusive lock)
@@ -198,17 +194,17 @@ protected:
         ADOConnection::SetBusyTimeout(20);
         m_Stage.Enter(
             m_Folder.Path(),
-            // A print to the PDF printer asks for its file first.
-            [this](QWidget *, const QString &) {
-                AtTheChooser();
-                return m_Folder.File(QStringLiteral("report.pdf"));
-            },
             // The delete question is answered Yes and is not recorded.
             [this](const MsgBoxRequest &r) {
                 if (r.text == LoadResourceString(795))
                     return MsgBoxResult::Yes;
                 m_Boxes.push_back(r);
                 return MsgBoxResult::OK;
+            },
+            // A print to the PDF printer asks for its file first.
+            [this](QWidget *, const QString &) {
+                AtTheChooser();
+                return m_Folder.File(QStringLiteral("report.pdf"));
             });
 
         m_Other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
@@ -226,12 +222,6 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
         ADOConnection::SetBusyTimeout(m_OldTimeout);
         ModelDatabase::TearDown();
-    }
-
-    // A listed configuration under a drawn id.
-    static std::int32_t StoreListed(const QString &name, const Modules &modules)
-    {
-        return commandstage::StoreListed(name, modules, kAddress);
     }
 
     QSqlQuery Other(const QString &statement)

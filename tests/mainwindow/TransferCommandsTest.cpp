@@ -181,18 +181,7 @@ protected:
     void SpeedUp(QDialog &form)
     {
         ++formsShown;
-        if (auto *serial = dynamic_cast<FSerialProgSetup *>(&form)) {
-            serial->Rs232Manager = new FastTimer(serial);
-            serial->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
-        } else if (auto *auxForm = dynamic_cast<FAuxProgSetup *>(&form)) {
-            auxForm->TapiComm->SetIdleGap(30);
-            auxForm->Engine().SetLine(auxForm->TapiComm, new FastTimer(auxForm), -1);
-            auxForm->Engine().SetTimeOuts(serialtest::kAuxReadTimeOutMs, serialtest::kAuxCommandTimeOutMs);
-            auxForm->Engine().SetSettleTime(0);
-        } else if (auto *view = dynamic_cast<FViewInstrData *>(&form)) {
-            view->Rs232Manager = new FastTimer(view);
-            view->Engine()->SetScanTimeOutRx(serialtest::kScanTimeOutRx);
-        }
+        commandstage::SpeedUp(form);
     }
 
     // Stores the configuration under id; returns its module coding.
